@@ -1,0 +1,127 @@
+#include "module.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <new>
+
+#include "call_scope.h"
+#include "host_error.h"
+
+#ifndef PAK_MODULE_DIR
+#define PAK_MODULE_DIR ""
+#endif
+
+namespace pak {
+
+namespace {
+
+std::atomic<bool> strict{false};
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string findModule(const std::string& nameOrPath) {
+    if (nameOrPath.find('/') != std::string::npos) {
+        if (!isFile(nameOrPath)) ql::raise("pak:load:fileNotFound", "Module file '" + nameOrPath + "' does not exist.");
+        return nameOrPath;
+    }
+    std::string searched;
+    for (const std::string& dir : moduleSearchPath()) {
+        const std::string candidate = dir + "/" + nameOrPath + ".so";
+        if (isFile(candidate)) return candidate;
+        searched += (searched.empty() ? "" : ", ") + dir;
+    }
+    ql::raise("pak:load:moduleNotFound", "Module '" + nameOrPath + "' was not found in: " + searched + ".");
+}
+
+// Hands an output back to the caller, outside any call scope.
+ArrayPtr takeOutput(ql::CallScope& scope, qlArray* slot) {
+    if (slot == nullptr) return nullptr;
+    if (!scope.owns(slot)) slot = qlDuplicateArray(slot);  // e.g. an input put back: the caller keeps its own
+    scope.release(slot);
+    return ArrayPtr(slot);
+}
+
+}  // namespace
+
+void setStrictMode(bool on) { strict = on; }
+bool strictMode() { return strict; }
+
+std::vector<std::string> moduleSearchPath() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("PAK_MODULE_PATH")) {
+        std::string list = env;
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            if (end > start) dirs.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (*PAK_MODULE_DIR != '\0') dirs.emplace_back(PAK_MODULE_DIR);
+    return dirs;
+}
+
+std::shared_ptr<Module> Module::load(const std::string& nameOrPath) {
+    const std::string path = findModule(nameOrPath);
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        ql::raise("pak:load:cannotOpen", "Cannot load module '" + path + "': " + (why ? why : "unknown error") + ".");
+    }
+    auto entry = reinterpret_cast<EntryPoint>(::dlsym(handle, "pakFunction"));
+    if (entry == nullptr) {
+        ::dlclose(handle);
+        ql::raise("pak:load:noEntryPoint", "Module '" + path + "' has no pakFunction entry point.");
+    }
+    return std::make_shared<Module>(path, handle, entry);
+}
+
+CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& inputs) {
+    std::lock_guard<std::mutex> lock(callMutex_);
+    CallResult result;
+    std::vector<qlArray*> slots(static_cast<size_t>(numOutputs > 1 ? numOutputs : 1), nullptr);
+    std::vector<const qlArray*> args(inputs);
+    ql::CallScope scope;
+    try {
+        entry_(numOutputs, slots.data(), static_cast<int>(args.size()), args.data());
+        result.unfreedBlocks = scope.blockCount();
+        result.unfreedBytes = scope.blockBytes();
+        if (strict && result.unfreedBlocks != 0) {
+            ql::raise("pak:strict:unfreedMemory", "The module left " + std::to_string(result.unfreedBlocks) +
+                                                      " block(s) of " + std::to_string(result.unfreedBytes) +
+                                                      " bytes unfreed.");
+        }
+        for (qlArray* slot : slots) result.outputs.push_back(takeOutput(scope, slot));
+        result.ok = true;
+    } catch (const ql::HostError& e) {
+        result.identifier = e.identifier();
+        result.message = e.what();
+    } catch (const std::bad_alloc&) {
+        result.identifier = "pak:call:outOfMemory";
+        result.message = "Out of memory.";
+    } catch (const std::exception& e) {
+        result.identifier = "pak:call:internalError";
+        result.message = e.what();
+    }
+    if (!result.ok) result.outputs.clear();  // the scope reclaims whatever the call made
+    return result;
+}
+
+std::shared_ptr<Module> module(const std::string& nameOrPath) {
+    static std::mutex cacheMutex;
+    static std::map<std::string, std::shared_ptr<Module>> cache;
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    auto& entry = cache[nameOrPath];
+    if (!entry) entry = Module::load(nameOrPath);
+    return entry;
+}
+
+}  // namespace pak

@@ -1,0 +1,223 @@
+// The array library: classes, shapes, data access, creation limits, strings, cells and fields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "call_scope.h"
+#include "host_error.h"
+#include "pak.h"
+
+using pak::ArrayPtr;
+
+namespace {
+
+struct ClassCase {
+    qlClassID id;
+    const char* name;
+    int32_t elementSize;
+    bool numeric;
+};
+
+const ClassCase CLASSES[] = {
+    {qlLOGICAL_CLASS, "logical", 1, false}, {qlCHAR_CLASS, "char", 2, false},
+    {qlDOUBLE_CLASS, "double", 8, true},    {qlSINGLE_CLASS, "single", 4, true},
+    {qlINT8_CLASS, "int8", 1, true},        {qlUINT8_CLASS, "uint8", 1, true},
+    {qlINT16_CLASS, "int16", 2, true},      {qlUINT16_CLASS, "uint16", 2, true},
+    {qlINT32_CLASS, "int32", 4, true},      {qlUINT32_CLASS, "uint32", 4, true},
+    {qlINT64_CLASS, "int64", 8, true},      {qlUINT64_CLASS, "uint64", 8, true},
+};
+
+TEST(Arrays, EveryClassHasItsPredicatesSizeAndZeroedData) {
+    for (const ClassCase& c : CLASSES) {
+        SCOPED_TRACE(c.name);
+        ArrayPtr a = pak::makeNumeric(c.id, {3, 4, 2});
+        EXPECT_EQ(qlGetClassID(a.get()), c.id);
+        EXPECT_STREQ(qlGetClassName(a.get()), c.name);
+        EXPECT_EQ(qlGetElementSize(a.get()), c.elementSize);
+        EXPECT_EQ(qlIsNumeric(a.get()), c.numeric);
+        EXPECT_EQ(qlIsDouble(a.get()), c.id == qlDOUBLE_CLASS);
+        EXPECT_EQ(qlIsSingle(a.get()), c.id == qlSINGLE_CLASS);
+        EXPECT_EQ(qlIsUint8(a.get()), c.id == qlUINT8_CLASS);
+        EXPECT_EQ(qlIsUint32(a.get()), c.id == qlUINT32_CLASS);
+        EXPECT_EQ(qlIsInt32(a.get()), c.id == qlINT32_CLASS);
+        EXPECT_EQ(qlIsLogical(a.get()), c.id == qlLOGICAL_CLASS);
+        EXPECT_EQ(qlIsChar(a.get()), c.id == qlCHAR_CLASS);
+        EXPECT_FALSE(qlIsStruct(a.get()));
+        EXPECT_FALSE(qlIsComplex(a.get()));
+        EXPECT_FALSE(qlIsSparse(a.get()));
+        EXPECT_EQ(qlGetLogicals(a.get()) != nullptr, c.id == qlLOGICAL_CLASS);
+        EXPECT_EQ(qlGetPr(a.get()) != nullptr, c.id == qlDOUBLE_CLASS);
+        EXPECT_EQ(qlGetImagData(a.get()), nullptr);
+        const auto* bytes = static_cast<const unsigned char*>(qlGetData(a.get()));
+        for (int i = 0; i < 24 * c.elementSize; ++i) ASSERT_EQ(bytes[i], 0);
+    }
+}
+
+TEST(Arrays, ShapeOperations) {
+    ArrayPtr a = pak::makeArray<double>({3, 4, 5});
+    EXPECT_EQ(qlGetNumberOfDimensions(a.get()), 3);
+    EXPECT_EQ(qlGetM(a.get()), 3);
+    EXPECT_EQ(qlGetN(a.get()), 20);
+    EXPECT_EQ(qlGetNumberOfElements(a.get()), 60);
+    EXPECT_FALSE(qlIsEmpty(a.get()));
+
+    // Trailing singletons beyond the second dimension are dropped; fewer than two are padded.
+    EXPECT_EQ(pak::dimsOf(pak::makeArray<double>({3, 4, 1, 1}).get()), (pak::Dims{3, 4}));
+    EXPECT_EQ(pak::dimsOf(pak::makeArray<double>({5}).get()), (pak::Dims{5, 1}));
+    EXPECT_EQ(pak::dimsOf(pak::makeArray<double>({}).get()), (pak::Dims{1, 1}));
+    EXPECT_EQ(pak::dimsOf(pak::makeArray<double>({2, 1, 3}).get()), (pak::Dims{2, 1, 3}));
+
+    ArrayPtr empty = pak::makeArray<uint8_t>({0, 7, 2});
+    EXPECT_TRUE(qlIsEmpty(empty.get()));
+    EXPECT_EQ(qlGetN(empty.get()), 14);
+    EXPECT_EQ(qlGetNumberOfElements(empty.get()), 0);
+    EXPECT_NE(qlGetData(empty.get()), nullptr);
+}
+
+TEST(Arrays, ComplexArraysHaveASeparateImaginaryBlock) {
+    ArrayPtr a = pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4});
+    EXPECT_TRUE(qlIsComplex(a.get()));
+    EXPECT_EQ(pak::values<double>(a.get()), (std::vector<double>{1, 2}));
+    EXPECT_EQ(pak::imagValues<double>(a.get()), (std::vector<double>{3, 4}));
+    EXPECT_EQ(qlGetPi(a.get()), qlGetImagData(a.get()));
+}
+
+TEST(Arrays, ScalarReadsTheFirstElementOfAnyClass) {
+    EXPECT_EQ(qlGetScalar(pak::makeArray<int8_t>({1, 2}, {-5, 3}).get()), -5.0);
+    EXPECT_EQ(qlGetScalar(pak::makeArray<uint32_t>({1, 1}, {4294967295u}).get()), 4294967295.0);
+    EXPECT_EQ(qlGetScalar(pak::makeArray<float>({1, 1}, {2.5f}).get()), 2.5);
+    EXPECT_EQ(qlGetScalar(pak::makeLogical({1, 1}, {1}).get()), 1.0);
+    EXPECT_EQ(qlGetScalar(pak::makeString("A").get()), 65.0);
+    EXPECT_EQ(qlGetScalar(pak::makeArray<double>({0, 0}).get()), 0.0);
+}
+
+TEST(Arrays, DuplicateIsDeep) {
+    std::vector<ArrayPtr> items;
+    items.push_back(pak::makeComplex<float>({2, 1}, {1, 2}, {3, 4}));
+    items.push_back(pak::makeString("abc"));
+    ArrayPtr cell = pak::makeCell(std::move(items));
+    const int64_t before = ql::liveArrayCount();
+    ArrayPtr copy(qlDuplicateArray(cell.get()));
+    EXPECT_EQ(ql::liveArrayCount(), before + 3);
+    qlArray* original = qlGetCell(cell.get(), 0);
+    qlArray* copied = qlGetCell(copy.get(), 0);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, original);
+    static_cast<float*>(qlGetImagData(original))[0] = 99;
+    EXPECT_EQ(pak::imagValues<float>(copied), (std::vector<float>{3, 4}));
+    char text[8];
+    EXPECT_EQ(qlGetString(qlGetCell(copy.get(), 1), text, sizeof text), 0);
+    EXPECT_STREQ(text, "abc");
+    copy.reset();
+    EXPECT_EQ(ql::liveArrayCount(), before);
+}
+
+TEST(Arrays, StringAccess) {
+    ArrayPtr s = pak::makeString("dilate");
+    EXPECT_TRUE(qlIsChar(s.get()));
+    EXPECT_EQ(pak::dimsOf(s.get()), (pak::Dims{1, 6}));
+    char buffer[16];
+    EXPECT_EQ(qlGetString(s.get(), buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "dilate");
+    EXPECT_EQ(qlGetString(s.get(), buffer, 7), 0);   // exactly fits with its terminator
+    EXPECT_NE(qlGetString(s.get(), buffer, 6), 0);   // one too short
+    EXPECT_STREQ(buffer, "dilat");
+    EXPECT_NE(qlGetString(pak::makeScalar(1).get(), buffer, sizeof buffer), 0);
+
+    char* text = qlArrayToString(s.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "dilate");
+    qlFree(text);
+    EXPECT_EQ(qlArrayToString(pak::makeScalar(1).get()), nullptr);
+    EXPECT_EQ(pak::dimsOf(pak::makeString("").get()), (pak::Dims{0, 0}));
+}
+
+TEST(Arrays, CellAndFieldAccess) {
+    std::vector<ArrayPtr> items;
+    items.push_back(pak::makeScalar(1));
+    ArrayPtr cell = pak::makeCell(std::move(items));
+    EXPECT_EQ(qlGetClassID(cell.get()), qlCELL_CLASS);
+    EXPECT_NE(qlGetCell(cell.get(), 0), nullptr);
+    EXPECT_EQ(qlGetCell(cell.get(), 1), nullptr);
+    EXPECT_EQ(qlGetCell(cell.get(), -1), nullptr);
+
+    const char* names[] = {"alpha", "beta"};
+    const int32_t dims[2] = {1, 2};
+    ArrayPtr st(qlCreateStructArray(2, dims, 2, names));
+    EXPECT_TRUE(qlIsStruct(st.get()));
+    EXPECT_EQ(qlSetField(st.get(), 1, "beta", pak::makeScalar(42).release()), 0);
+    ArrayPtr stray = pak::makeScalar(3);
+    EXPECT_NE(qlSetField(st.get(), 0, "gamma", stray.get()), 0);
+    EXPECT_EQ(qlGetScalar(qlGetField(st.get(), 1, "beta")), 42.0);
+    EXPECT_EQ(qlGetField(st.get(), 0, "beta"), nullptr);   // present but unset
+    EXPECT_EQ(qlGetField(st.get(), 1, "gamma"), nullptr);  // missing field
+    EXPECT_EQ(qlGetField(st.get(), 2, "beta"), nullptr);   // index out of range
+}
+
+TEST(Arrays, SparseFormIsRecognised) {
+    ArrayPtr s = pak::makeSparse(4, 5);
+    EXPECT_TRUE(qlIsSparse(s.get()));
+    EXPECT_TRUE(qlIsDouble(s.get()));
+    EXPECT_EQ(qlGetNumberOfElements(s.get()), 20);
+    ArrayPtr copy(qlDuplicateArray(s.get()));
+    EXPECT_TRUE(qlIsSparse(copy.get()));
+}
+
+TEST(Arrays, RefusesShapesBeyondTheIndexRange) {
+    const struct {
+        pak::Dims dims;
+        qlClassID id;
+    } cases[] = {
+        {{65536, 32768}, qlUINT8_CLASS},  // 2^31 elements
+        {{46341, 46341}, qlUINT8_CLASS},  // just over 2^31 - 1
+        {{16384, 16384}, qlDOUBLE_CLASS}, // 2^28 elements but 2^31 bytes
+        {{0, 65536, 65536}, qlUINT8_CLASS},
+    };
+    for (const auto& c : cases) {
+        try {
+            pak::makeNumeric(c.id, c.dims);
+            ADD_FAILURE() << "created an array beyond the index range";
+        } catch (const ql::HostError& e) {
+            EXPECT_EQ(e.identifier(), "ql:array:tooLarge");
+        }
+    }
+    EXPECT_THROW(pak::makeArray<double>({-1, 2}), ql::HostError);
+}
+
+TEST(Arrays, AllocationFailureIsAnErrorNotACrash) {
+    ql::failAllocationsAfter(0);
+    try {
+        pak::makeArray<double>({10, 10});
+        ADD_FAILURE() << "expected the allocation to fail";
+    } catch (const ql::HostError& e) {
+        EXPECT_EQ(e.identifier(), "ql:array:outOfMemory");
+    }
+    EXPECT_EQ(qlMalloc(8), nullptr);
+    ql::failAllocationsAfter(-1);
+    void* p = qlMalloc(8);
+    EXPECT_NE(p, nullptr);
+    qlFree(p);
+}
+
+TEST(Memory, ReallocKeepsContentsAndCallocZeroes) {
+    auto* p = static_cast<int*>(qlCalloc(4, sizeof(int)));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i], 0);
+    p[3] = 17;
+    p = static_cast<int*>(qlRealloc(p, 1 << 20));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[3], 17);
+    qlFree(p);
+    qlFree(nullptr);
+    EXPECT_EQ(qlCalloc(SIZE_MAX / 2, 4), nullptr);
+}
+
+TEST(Values, InfinityAndNaN) {
+    EXPECT_TRUE(std::isinf(qlGetInf()));
+    EXPECT_GT(qlGetInf(), 0);
+    EXPECT_TRUE(qlIsNaN(std::nan("")));
+    EXPECT_FALSE(qlIsNaN(qlGetInf()));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// A module call: outputs, reclaiming on error, freeing non-outputs, strict mode, loading errors.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "call_scope.h"
+#include "module_test.h"
+#include "pak.h"
+
+namespace {
+
+const std::string PROBE = std::string(PROBE_DIR) + "/probe_module.so";
+
+pak::CallResult probe(const std::string& command, int numOutputs = 1, const qlArray* extra = nullptr) {
+    pak::ArrayPtr text = pak::makeString(command);
+    std::vector<const qlArray*> inputs{text.get()};
+    if (extra != nullptr) inputs.push_back(extra);
+    return pak::call(PROBE, inputs, numOutputs);
+}
+
+TEST(Call, OutputsReachTheCallerAndWorkMemoryIsGone) {
+    const int64_t blocks = ql::liveBlockCount();
+    pak::CallResult r = probe("output", 2);
+    ASSERT_TRUE(succeeded(r));
+    ASSERT_EQ(r.outputs.size(), 2u);
+    EXPECT_EQ(pak::values<double>(r.output(0))[5], 7.0);
+    EXPECT_TRUE(qlIsLogical(r.output(1)));
+    EXPECT_EQ(r.unfreedBlocks, 0u);
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+}
+
+TEST(Call, ZeroOutputsStillHaveTheFirstSlot) {
+    pak::CallResult r = probe("output", 0);
+    ASSERT_TRUE(succeeded(r));
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_NE(r.output(0), nullptr);
+}
+
+TEST(Call, ArraysLeftOutOfTheSlotsAreFreed) {
+    const int64_t arrays = ql::liveArrayCount();
+    pak::CallResult r = probe("extra");
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(ql::liveArrayCount(), arrays + 1);  // only the output lives on
+    r.outputs.clear();
+    EXPECT_EQ(ql::liveArrayCount(), arrays);
+}
+
+TEST(Call, AnErrorReclaimsEverythingAndDiscardsOutputs) {
+    const int64_t blocks = ql::liveBlockCount();
+    const int64_t arrays = ql::liveArrayCount();
+    pak::CallResult r = probe("error");
+    EXPECT_TRUE(failedWith(r, "Probe:failed", "Failed after 2 blocks with arrays."));
+    EXPECT_TRUE(r.outputs.empty());
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+    EXPECT_EQ(ql::liveArrayCount(), arrays);
+}
+
+TEST(Call, StrictModeReportsUnfreedBlocks) {
+    const int64_t blocks = ql::liveBlockCount();
+    pak::CallResult strict = probe("leak");
+    EXPECT_TRUE(failedWith(strict, "pak:strict:unfreedMemory", "The module left 2 block(s) of 42 bytes unfreed."));
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+
+    pak::setStrictMode(false);
+    pak::CallResult lenient = probe("leak");
+    pak::setStrictMode(true);
+    ASSERT_TRUE(succeeded(lenient));
+    EXPECT_EQ(lenient.unfreedBlocks, 2u);
+    EXPECT_EQ(lenient.unfreedBytes, 42u);
+    EXPECT_EQ(ql::liveBlockCount(), blocks);  // reclaimed all the same
+}
+
+TEST(Call, AnInputPutBackIsHandedOverAsACopy) {
+    pak::ArrayPtr input = pak::makeArray<int16_t>({1, 3}, {1, 2, 3});
+    pak::CallResult r = probe("echo", 1, input.get());
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_NE(r.output(0), input.get());
+    EXPECT_EQ(pak::values<int16_t>(r.output(0)), (std::vector<int16_t>{1, 2, 3}));
+}
+
+TEST(Call, FailuresInsideTheModuleBecomeErrors) {
+    EXPECT_TRUE(failedWithId(probe("huge"), "ql:array:tooLarge"));
+    EXPECT_TRUE(failedWith(probe("throw"), "pak:call:internalError", "plain exception"));
+    EXPECT_TRUE(failedWith(probe("nonsense"), "Probe:unknownCommand", "Unknown command 'nonsense'."));
+}
+
+TEST(Call, CallsIntoOneModuleFromManyThreads) {
+    std::vector<std::thread> threads;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) good += probe(i % 2 ? "output" : "error").ok ? 1 : 0;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good.load(), 400);
+}
+
+TEST(Loading, ClearErrorsForMissingFilesAndEntryPoints) {
+    EXPECT_TRUE(failedWith(pak::call("/nowhere/missing.so", {}), "pak:load:fileNotFound",
+                           "Module file '/nowhere/missing.so' does not exist."));
+    EXPECT_TRUE(failedWithId(pak::call("noSuchModule", {}), "pak:load:moduleNotFound"));
+    const std::string noEntry = std::string(PROBE_DIR) + "/no_entry_module.so";
+    EXPECT_TRUE(failedWith(pak::call(noEntry, {}), "pak:load:noEntryPoint",
+                           "Module '" + noEntry + "' has no pakFunction entry point."));
+}
+
+TEST(Errors, TheErrorCallFormatsAndThrows) {
+    try {
+        pakErrMsgIdAndTxt("Images:test:id", "%s has %d items", "list", 3);
+    } catch (const ql::HostError& e) {
+        EXPECT_EQ(e.identifier(), "Images:test:id");
+        EXPECT_STREQ(e.what(), "list has 3 items");
+        return;
+    }
+    ADD_FAILURE() << "did not throw";
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Does what its first input (a text) asks, so the tests can drive every path of a call.
+#include <cstring>
+#include <stdexcept>
+
+#include "host_interface.h"
+
+namespace {
+
+qlArray* scratchArray() { return qlCreateNumericMatrix(2, 3, qlDOUBLE_CLASS, qlREAL); }
+
+}  // namespace
+
+extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
+    char command[32];
+    if (numInputs < 1 || qlGetString(inputs[0], command, sizeof command) != 0)
+        pakErrMsgIdAndTxt("Probe:noCommand", "First input must be a short command.");
+
+    if (std::strcmp(command, "output") == 0) {
+        void* work = qlMalloc(100);
+        qlFree(work);
+        outputs[0] = scratchArray();
+        qlGetPr(outputs[0])[5] = 7.0;
+        if (numOutputs > 1) outputs[1] = qlCreateLogicalArray(0, nullptr);
+    } else if (std::strcmp(command, "extra") == 0) {
+        scratchArray();
+        scratchArray();
+        outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "leak") == 0) {
+        qlMalloc(10);
+        qlCalloc(4, 8);
+        outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "error") == 0) {
+        qlMalloc(64);
+        void* grown = qlRealloc(qlMalloc(8), 4096);
+        (void)grown;
+        scratchArray();
+        outputs[0] = scratchArray();
+        pakErrMsgIdAndTxt("Probe:failed", "Failed after %d blocks with %s.", 2, "arrays");
+    } else if (std::strcmp(command, "echo") == 0) {
+        outputs[0] = const_cast<qlArray*>(inputs[1]);
+    } else if (std::strcmp(command, "huge") == 0) {
+        const int32_t dims[3] = {65536, 65536, 2};
+        outputs[0] = qlCreateNumericArray(3, dims, qlUINT8_CLASS, qlREAL);
+    } else if (std::strcmp(command, "throw") == 0) {
+        throw std::logic_error("plain exception");
+    } else {
+        pakErrMsgIdAndTxt("Probe:unknownCommand", "Unknown command '%s'.", command);
+    }
+}
