@@ -1,0 +1,105 @@
+// stripWeightCore on a 4096 x 4096 image down to 2048 rows, against a plain loop over the same
+// data in the same run. Counters: output elements per second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include "pak.h"
+#include "weighted_column_sum.h"
+
+namespace {
+
+constexpr int32_t M = 4096, N = 4096, Q = 2048;
+
+struct Data {
+    pak::ArrayPtr image, weights, indices;
+};
+
+// Halving weights: output row j reads P rows centred on 2j + 0.5, clamped at the borders.
+Data makeData(int32_t P, bool complex) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> value(0.0, 255.0);
+    std::vector<double> re(static_cast<size_t>(M) * N), im;
+    for (double& x : re) x = value(rng);
+    if (complex) {
+        im.resize(re.size());
+        for (double& x : im) x = value(rng);
+    }
+    std::vector<double> w(static_cast<size_t>(P) * Q, 1.0 / P);
+    std::vector<int32_t> idx(w.size());
+    for (int32_t j = 0; j < Q; ++j)
+        for (int32_t t = 0; t < P; ++t) idx[j * P + t] = std::clamp(2 * j - P / 2 + 1 + t, 0, M - 1);
+    Data d;
+    d.image = complex ? pak::makeComplex<double>({M, N}, re, im) : pak::makeArray<double>({M, N}, re);
+    d.weights = pak::makeArray<double>({P, Q}, w);
+    d.indices = pak::makeArray<int32_t>({P, Q}, idx);
+    return d;
+}
+
+void setCounters(benchmark::State& state, bool complex) {
+    const double elements = static_cast<double>(Q) * N * (complex ? 2 : 1);
+    state.counters["elements/s"] = benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Module(benchmark::State& state) {
+    const auto P = static_cast<int32_t>(state.range(0));
+    const bool complex = state.range(1) != 0;
+    Data d = makeData(P, complex);
+    for (auto _ : state) {
+        pak::CallResult r = pak::call("stripWeightCore", {d.image.get(), d.weights.get(), d.indices.get()});
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    setCounters(state, complex);
+}
+
+void plainBlock(const double* a, double* b, const double* w, const int32_t* idx, int32_t P) {
+    for (int32_t c = 0; c < N; ++c)
+        for (int32_t j = 0; j < Q; ++j) {
+            double s = 0.0;
+            for (int32_t t = 0; t < P; ++t) s += a[static_cast<size_t>(c) * M + idx[j * P + t]] * w[j * P + t];
+            b[static_cast<size_t>(c) * Q + j] = s;
+        }
+}
+
+void PlainLoop(benchmark::State& state) {
+    const auto P = static_cast<int32_t>(state.range(0));
+    const bool complex = state.range(1) != 0;
+    Data d = makeData(P, complex);
+    std::vector<double> re(static_cast<size_t>(Q) * N), im(complex ? re.size() : 0);
+    const auto* w = static_cast<const double*>(qlGetData(d.weights.get()));
+    const auto* idx = static_cast<const int32_t*>(qlGetData(d.indices.get()));
+    for (auto _ : state) {
+        plainBlock(static_cast<const double*>(qlGetData(d.image.get())), re.data(), w, idx, P);
+        if (complex) plainBlock(static_cast<const double*>(qlGetImagData(d.image.get())), im.data(), w, idx, P);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
+    }
+    setCounters(state, complex);
+}
+
+// The module's own kernel on a preallocated output: the call minus creating the result.
+void Kernel(benchmark::State& state) {
+    const auto P = static_cast<int32_t>(state.range(0));
+    const bool complex = state.range(1) != 0;
+    Data d = makeData(P, complex);
+    std::vector<double> re(static_cast<size_t>(Q) * N), im(complex ? re.size() : 0);
+    const auto* w = static_cast<const double*>(qlGetData(d.weights.get()));
+    const auto* idx = static_cast<const int32_t*>(qlGetData(d.indices.get()));
+    for (auto _ : state) {
+        weightedColumnSum(static_cast<const double*>(qlGetData(d.image.get())), M, N, 1, re.data(), Q, w, P, idx);
+        weightedColumnSum(static_cast<const double*>(qlGetImagData(d.image.get())), M, N, 1,
+                          complex ? im.data() : nullptr, Q, w, P, idx);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
+    }
+    setCounters(state, complex);
+}
+
+}  // namespace
+
+BENCHMARK(Kernel)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
+BENCHMARK(Module)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
