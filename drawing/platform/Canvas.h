@@ -1,0 +1,67 @@
+// The raster canvas that draws on a Bitmap.
+//
+// Conventions every operation keeps:
+// - A line from A to B paints every pixel of the line except B; the current position moves to B.
+// - Rectangle, ellipse and rounded rectangle take their corners in either order and span from
+//   the smaller to the larger coordinate, the right and bottom edges excluded. The pen draws
+//   the outline (centred on the figure's edge for wide pens), the brush fills the inside.
+// - The pen's mode (copy or not-xor) applies to outline and fill.
+// - Dashed and dotted styles apply at pen width 1; their gaps take the brush colour when the
+//   brush is solid and are left untouched otherwise. Hatched brushes paint only their lines.
+// - One figure paints each pixel at most once, so a figure drawn twice in not-xor mode leaves
+//   the bitmap as it was.
+// - Everything is clipped to the bitmap, for any coordinates.
+#pragma once
+
+#include "Bitmap.h"
+#include "Geometry.h"
+#include "PenBrush.h"
+
+namespace doodle {
+
+class Canvas {
+public:
+    explicit Canvas(Bitmap& bitmap) : bitmap_(&bitmap) {}
+
+    // Draw on another bitmap from now on; pen, brush and position stay.
+    void setBitmap(Bitmap& bitmap) { bitmap_ = &bitmap; }
+    Bitmap& bitmap() { return *bitmap_; }
+    const Bitmap& bitmap() const { return *bitmap_; }
+
+    Pen& pen() { return pen_; }
+    const Pen& pen() const { return pen_; }
+    void setPen(const Pen& pen) { pen_ = pen; }
+    Brush& brush() { return brush_; }
+    const Brush& brush() const { return brush_; }
+    void setBrush(const Brush& brush) { brush_ = brush; }
+
+    Point penPos() const { return position_; }
+    void moveTo(int x, int y) { position_ = {x, y}; }
+    void lineTo(int x, int y);
+    void rectangle(int x1, int y1, int x2, int y2);
+    void ellipse(int x1, int y1, int x2, int y2);
+    // The corner ellipse is |cornerWidth| wide and |cornerHeight| high, at most the figure's size.
+    void roundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    // Paints the rectangle with the brush alone, always in copy mode (filling an area
+    // replaces it, whatever mode the last figure left on the pen).
+    void fillRect(const Rect& rect);
+    // Copies source's sourceRect pixel for pixel to dest (same size, else
+    // std::invalid_argument: no stretching). Both sides are clipped, source may be this bitmap.
+    void copyRect(const Rect& dest, const Bitmap& source, const Rect& sourceRect);
+    // Copies all of source with its top-left pixel at (x, y).
+    void draw(int x, int y, const Bitmap& source);
+
+    // Bounding rectangle of every pixel the operations since the last reset may have changed.
+    Rect changedRect() const { return changed_; }
+    void resetChangedRect() { changed_ = {}; }
+    Rect takeChangedRect();
+
+private:
+    Bitmap* bitmap_;
+    Pen pen_;
+    Brush brush_;
+    Point position_;
+    Rect changed_;
+};
+
+}  // namespace doodle

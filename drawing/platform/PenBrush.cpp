@@ -1,0 +1,23 @@
+#include "PenBrush.h"
+
+namespace doodle {
+
+std::uint8_t hatchRow(BrushStyle style, int y) {
+    const int r = y & 7;
+    // Bit x of the row is pixel x & 7. Diagonals: "/" holds x + y = 7 (mod 8), "\" holds x = y.
+    const auto rising = static_cast<std::uint8_t>(1u << (7 - r));
+    const auto falling = static_cast<std::uint8_t>(1u << r);
+    switch (style) {
+    case BrushStyle::bsSolid: return 0xFF;
+    case BrushStyle::bsClear: return 0x00;
+    case BrushStyle::bsBDiagonal: return rising;
+    case BrushStyle::bsFDiagonal: return falling;
+    case BrushStyle::bsCross: return r == 0 ? 0xFF : 0x01;
+    case BrushStyle::bsDiagCross: return rising | falling;
+    case BrushStyle::bsVertical: return 0x01;
+    case BrushStyle::bsHorizontal: return r == 0 ? 0xFF : 0x00;
+    }
+    return 0x00;
+}
+
+}  // namespace doodle
