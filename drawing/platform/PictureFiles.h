@@ -14,6 +14,7 @@ class PictureError : public std::runtime_error {
 public:
     explicit PictureError(const std::string& message) : std::runtime_error(message) {}
     explicit PictureError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit PictureError(const char* message) : std::runtime_error(message) {}
 };
 
 // True when the extension (from the last dot on) is ".jpg" or ".jpeg", letter case ignored.

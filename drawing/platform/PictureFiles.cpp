@@ -1,0 +1,120 @@
+#include "PictureFiles.h"
+
+#include "BitmapHeader.h"
+#include "JpegCodec.h"
+#include "PictureLimits.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace doodle {
+namespace {
+
+// The extension is the text after the last dot of the file's own name (a dot in a folder name
+// does not count); empty when the name has no dot.
+QString extensionOf(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+enum class FileKind { Jpeg, Bitmap, Png, Unknown };
+
+FileKind kindOf(const QString& path) {
+    const QString extension = extensionOf(path).toLower();
+    if (extension == "jpg" || extension == "jpeg") return FileKind::Jpeg;
+    if (extension == "bmp") return FileKind::Bitmap;
+    if (extension == "png") return FileKind::Png;
+    return FileKind::Unknown;
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw PictureError(QString("Cannot open file %1").arg(path));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw PictureError(QString("Cannot open file %1").arg(path));
+    return data;
+}
+
+// The size the header declares is checked before Qt allocates anything for it.
+QImage readWithQt(const QString& path, const char* format, const QString& invalid) {
+    QByteArray data = readWholeFile(path);
+    if (format == QByteArrayView("bmp") && !bitmapHeaderIsPlausible(data, data.size())) throw PictureError(invalid);
+    QImageReader reader;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || !isAcceptablePictureSize(declared.width(), declared.height()))
+        throw PictureError(invalid);
+    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) throw PictureError(invalid);
+    return image;
+}
+
+// Every format we write can hold 24-bit colour; the BMP writer picks its depth from the
+// picture's, so 32-bit pixels without alpha give 24-bit files.
+bool writeContents(const QImage& picture, FileKind kind, QIODevice& out) {
+    switch (kind) {
+        case FileKind::Jpeg:
+            encodeJpeg(picture, out);
+            return true;
+        case FileKind::Png:
+            return QImageWriter(&out, "png").write(picture);
+        case FileKind::Bitmap:
+        case FileKind::Unknown:
+            return QImageWriter(&out, "bmp").write(picture.convertToFormat(QImage::Format_RGB32));
+    }
+    return false;
+}
+
+PictureError cannotWrite(const QString& path, const QFileDevice& file) {
+    const QString reason = file.errorString();
+    return PictureError(reason.isEmpty() ? QString("Cannot write file %1").arg(path)
+                                         : QString("Cannot write file %1: %2").arg(path, reason));
+}
+
+}  // namespace
+
+bool isJpegFileName(const QString& path) { return kindOf(path) == FileKind::Jpeg; }
+
+QImage readPicture(const QString& path) {
+    switch (kindOf(path)) {
+        case FileKind::Jpeg:
+            return decodeJpeg(readWholeFile(path));
+        case FileKind::Bitmap:
+            return readWithQt(path, "bmp", "Bitmap image is not valid");
+        case FileKind::Png:
+            return readWithQt(path, "png", "PNG image is not valid");
+        case FileKind::Unknown:
+            break;
+    }
+    throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
+}
+
+void writePicture(const QImage& picture, const QString& path) {
+    if (picture.isNull()) throw PictureError("Cannot write an empty picture");
+    // QSaveFile writes beside the target and renames over it only on commit; destroying it
+    // uncommitted removes the temporary file, so the old file survives any failure.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PictureError(QString("Cannot create file %1: %2").arg(path, file.errorString()));
+    bool written = false;
+    try {
+        written = writeContents(picture, kindOf(path), file);
+    } catch (const PictureError&) {
+        if (file.error() != QFileDevice::NoError) throw cannotWrite(path, file);
+        throw;
+    }
+    if (!written || !file.commit()) throw cannotWrite(path, file);
+}
+
+}  // namespace doodle
