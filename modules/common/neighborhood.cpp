@@ -1,0 +1,364 @@
+// Offset lists from masks and connectivities, and the in-bounds neighbour walker.
+#include "neighborhood.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr const char* DOMAIN_REAL_ID = "Images:neighborhood:domainMustBeRealDoubleArray";
+constexpr const char* UNSUPPORTED_ID = "Images:neighborhood:unsupportedDataType";
+constexpr const char* INVALID_SCALAR_ID = "Images:neighborhood:invalidScalarDomain";
+constexpr const char* INVALID_SCALAR_MSG =
+    "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26.";
+
+[[noreturn]] void raise(const char* id, const char* message) {
+    pakErrMsgIdAndTxt(id, "%s", message);
+}
+
+[[noreturn]] void raiseOutOfMemory() { raise("Images:neighborhood:outOfMemory", "Out of memory."); }
+
+// Sizes of masks and images are 32-bit; a product that leaves that range would wrap.
+[[noreturn]] void raiseIndexOverflow() {
+    raise("Images:neighborhood:indexOverflow",
+          "Neighborhood or image size exceeds the 32-bit index range.");
+}
+
+int32_t checkedMultiply(int32_t a, int32_t b) {
+    int32_t r;
+    if (__builtin_mul_overflow(a, b, &r)) raiseIndexOverflow();
+    return r;
+}
+
+// A zeroed host block of count elements; never null, even for count 0, so that a free
+// of any field is always of a real block.
+template <typename T>
+T* allocate(int32_t count) {
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 1;
+    void* block = qlCalloc(n, sizeof(T));
+    if (block == nullptr) raiseOutOfMemory();
+    return static_cast<T*>(block);
+}
+
+Neighborhood* newNeighborhood(int32_t numNeighbors, int32_t numDims) {
+    auto* nh = allocate<Neighborhood>(1);
+    nh->offsets = allocate<int32_t>(checkedMultiply(numNeighbors, numDims));
+    nh->numNeighbors = numNeighbors;
+    nh->numDims = numDims;
+    return nh;
+}
+
+template <typename T>
+bool isNonzero(T v) {
+    return v != T(0);
+}
+
+template <typename T>
+int32_t countNonzerosOf(const void* data, int32_t n) {
+    const auto* p = static_cast<const T*>(data);
+    int32_t count = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (isNonzero(p[i])) ++count;
+    return count;
+}
+
+const void* dataBlock(const qlArray* a) {
+    if (qlIsLogical(a)) return qlGetLogicals(a);
+    return qlGetData(a);
+}
+
+// The nonzero test of element i of a block, for one element class.
+using NonzeroTest = bool (*)(const void* data, int32_t i);
+
+template <typename T>
+bool elementIsNonzero(const void* data, int32_t i) {
+    return isNonzero(static_cast<const T*>(data)[i]);
+}
+
+NonzeroTest nonzeroTestFor(qlClassID classId) {
+    switch (classId) {
+        case qlLOGICAL_CLASS: return elementIsNonzero<uint8_t>;
+        case qlINT8_CLASS: return elementIsNonzero<int8_t>;
+        case qlUINT8_CLASS: return elementIsNonzero<uint8_t>;
+        case qlINT16_CLASS: return elementIsNonzero<int16_t>;
+        case qlUINT16_CLASS: return elementIsNonzero<uint16_t>;
+        case qlINT32_CLASS: return elementIsNonzero<int32_t>;
+        case qlUINT32_CLASS: return elementIsNonzero<uint32_t>;
+        case qlDOUBLE_CLASS: return elementIsNonzero<double>;
+        case qlSINGLE_CLASS: return elementIsNonzero<float>;
+        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
+    }
+}
+
+int32_t centerOf(int32_t size, int rule) {
+    switch (rule) {
+        case CENTER_MIDDLE_HIGH: return size / 2;
+        case CENTER_MIDDLE_LOW: return (size - 1) / 2;
+        case CENTER_LAST: return size - 1;
+        default: return 0;
+    }
+}
+
+Neighborhood* maskNeighborhood(const qlArray* domain, int centerRule) {
+    const NonzeroTest nonzero = nonzeroTestFor(qlGetClassID(domain));
+    const int32_t numNeighbors = countNonzeros(domain);
+    const int32_t numDims = qlGetNumberOfDimensions(domain);
+    const int32_t* dims = qlGetDimensions(domain);
+    Neighborhood* nh = newNeighborhood(numNeighbors, numDims);
+    if (numNeighbors == 0) return nh;
+
+    // Partial products of a non-empty array's sizes never exceed its element count.
+    auto* strides = allocate<int32_t>(numDims);
+    strides[0] = 1;
+    for (int32_t k = 1; k < numDims; ++k) strides[k] = strides[k - 1] * dims[k - 1];
+
+    const void* data = dataBlock(domain);
+    const int32_t n = qlGetNumberOfElements(domain);
+    int32_t* out = nh->offsets;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!nonzero(data, i)) continue;
+        int32_t r = i;
+        for (int32_t k = numDims - 1; k >= 0; --k) {
+            out[k] = r / strides[k] - centerOf(dims[k], centerRule);
+            r %= strides[k];
+        }
+        out += numDims;
+    }
+    qlFree(strides);
+    return nh;
+}
+
+// A scalar DOMAIN as a whole number, refusing values no int32 can hold.
+int32_t truncatedScalar(double v) {
+    if (!(std::fabs(v) < 2147483648.0)) raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+    return static_cast<int32_t>(v);  // truncates toward zero
+}
+
+int nonzeroCount(const int32_t* v, int32_t numDims) {
+    int count = 0;
+    for (int32_t k = 0; k < numDims; ++k) count += v[k] != 0;
+    return count;
+}
+
+// Sign of the scan side without forming it: the sign of the last nonzero component.
+int scanSideSign(const int32_t* v, int32_t numDims) {
+    for (int32_t k = numDims - 1; k >= 0; --k)
+        if (v[k] != 0) return v[k] < 0 ? -1 : 1;
+    return 0;
+}
+
+// strides[0..numDims] of an image; refuses strides that leave the 32-bit range (possible
+// only when a later size is 0).
+void fillStrides(int32_t* strides, const int32_t* imageSize, int32_t numDims) {
+    strides[0] = 1;
+    for (int32_t k = 1; k <= numDims; ++k)
+        strides[k] = checkedMultiply(strides[k - 1], imageSize[k - 1]);
+}
+
+// A neighbour with some |component| >= the image size there is never inside the image, so
+// its linear offset is never used; it is left 0 because its true value may not fit 32 bits.
+int32_t linearOffsetOf(const int32_t* v, const NeighborWalker* w) {
+    int32_t sum = 0;
+    for (int32_t k = 0; k < w->numDims; ++k) {
+        if (v[k] <= -w->imageSize[k] || v[k] >= w->imageSize[k]) return 0;
+        sum += w->strides[k] * v[k];  // |sum| < number of pixels: no overflow
+    }
+    return sum;
+}
+
+bool isDropped(const int32_t* v, int32_t numDims, unsigned flags) {
+    const int side = scanSideSign(v, numDims);
+    if ((flags & DROP_FOLLOWING) && side > 0) return true;
+    if ((flags & DROP_PRECEDING) && side < 0) return true;
+    return (flags & DROP_CENTER) && side == 0;
+}
+
+}  // namespace
+
+void validateDomain(const qlArray* domain) {
+    if (!qlIsDouble(domain) || qlIsComplex(domain))
+        raise(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
+    if (qlIsSparse(domain))
+        raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
+    const int32_t n = qlGetNumberOfElements(domain);
+    const double* v = qlGetPr(domain);
+    if (n == 1) {
+        static constexpr double allowed[] = {0, 1, 4, 6, 8, 18, 26};
+        for (double a : allowed)
+            if (v[0] == a) return;
+        raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (v[i] != 0.0 && v[i] != 1.0)
+            raise("Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s.");
+}
+
+int32_t countNonzeros(const qlArray* array) {
+    const void* data = dataBlock(array);
+    const int32_t n = qlGetNumberOfElements(array);
+    switch (qlGetClassID(array)) {
+        case qlLOGICAL_CLASS: return countNonzerosOf<uint8_t>(data, n);
+        case qlINT8_CLASS: return countNonzerosOf<int8_t>(data, n);
+        case qlUINT8_CLASS: return countNonzerosOf<uint8_t>(data, n);
+        case qlINT16_CLASS: return countNonzerosOf<int16_t>(data, n);
+        case qlUINT16_CLASS: return countNonzerosOf<uint16_t>(data, n);
+        case qlINT32_CLASS: return countNonzerosOf<int32_t>(data, n);
+        case qlUINT32_CLASS: return countNonzerosOf<uint32_t>(data, n);
+        case qlDOUBLE_CLASS: return countNonzerosOf<double>(data, n);
+        case qlSINGLE_CLASS: return countNonzerosOf<float>(data, n);
+        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
+    }
+}
+
+Neighborhood* neighborhoodFromDomain(const qlArray* domain, int centerRule) {
+    if (qlGetNumberOfElements(domain) == 1) {
+        const int32_t v = truncatedScalar(qlGetScalar(domain));
+        if (v != 0 && v != 1) return connectivityNeighborhood(v);
+    }
+    return maskNeighborhood(domain, centerRule);
+}
+
+Neighborhood* connectivityNeighborhood(int32_t connectivity) {
+    int32_t numDims;
+    int maxNonzero;
+    switch (connectivity) {
+        case 4: numDims = 2; maxNonzero = 1; break;
+        case 8: numDims = 2; maxNonzero = 2; break;
+        case 6: numDims = 3; maxNonzero = 1; break;
+        case 18: numDims = 3; maxNonzero = 2; break;
+        case 26: numDims = 3; maxNonzero = 3; break;
+        default: raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+    }
+    Neighborhood* full = fullNeighborhood(numDims);
+    Neighborhood* nh = newNeighborhood(connectivity + 1, numDims);
+    int32_t* out = nh->offsets;
+    for (int32_t i = 0; i < full->numNeighbors; ++i) {
+        const int32_t* v = full->offsets + i * numDims;
+        if (nonzeroCount(v, numDims) > maxNonzero) continue;
+        std::memcpy(out, v, numDims * sizeof(int32_t));
+        out += numDims;
+    }
+    freeNeighborhood(full);
+    return nh;
+}
+
+Neighborhood* fullNeighborhood(int32_t numDims) {
+    int32_t numNeighbors = 1;
+    for (int32_t k = 0; k < numDims; ++k) numNeighbors = checkedMultiply(numNeighbors, 3);
+    Neighborhood* nh = newNeighborhood(numNeighbors, numDims);
+    for (int32_t i = 0; i < numNeighbors; ++i) {
+        int32_t digits = i;
+        for (int32_t k = 0; k < numDims; ++k) {
+            nh->offsets[i * numDims + k] = digits % 3 - 1;
+            digits /= 3;
+        }
+    }
+    return nh;
+}
+
+void reflectNeighborhood(Neighborhood* nh) {
+    const int32_t n = nh->numNeighbors * nh->numDims;
+    for (int32_t i = 0; i < n; ++i) nh->offsets[i] = -nh->offsets[i];
+}
+
+void freeNeighborhood(Neighborhood* nh) {
+    if (nh == nullptr) return;
+    qlFree(nh->offsets);
+    qlFree(nh);
+}
+
+NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims,
+                             int32_t imageNumDims, unsigned flags) {
+    const int32_t numDims = nh->numDims > imageNumDims ? nh->numDims : imageNumDims;
+    const int32_t numNeighbors = nh->numNeighbors;
+    auto* w = allocate<NeighborWalker>(1);
+    w->numDims = numDims;
+    w->numNeighbors = numNeighbors;
+    w->offsets = allocate<int32_t>(checkedMultiply(numNeighbors, numDims));
+    w->linearOffsets = allocate<int32_t>(numNeighbors);
+    w->imageSize = allocate<int32_t>(numDims);
+    w->strides = allocate<int32_t>(numDims + 1);
+    w->position = allocate<int32_t>(numDims);
+    w->active = allocate<uint8_t>(numNeighbors);
+
+    for (int32_t i = 0; i < numNeighbors; ++i)
+        std::memcpy(w->offsets + i * numDims, nh->offsets + i * nh->numDims,
+                    nh->numDims * sizeof(int32_t));
+    for (int32_t k = 0; k < numDims; ++k) w->imageSize[k] = k < imageNumDims ? imageDims[k] : 1;
+    fillStrides(w->strides, w->imageSize, numDims);
+
+    for (int32_t i = 0; i < numNeighbors; ++i) {
+        const int32_t* v = w->offsets + i * numDims;
+        w->linearOffsets[i] = linearOffsetOf(v, w);
+        w->active[i] = isDropped(v, numDims, flags) ? 0 : 1;
+    }
+    w->pixel = -1;
+    w->cursor = 0;
+    return w;
+}
+
+void walkerMoveTo(NeighborWalker* w, int32_t p) {
+    w->pixel = p;
+    int32_t r = p;
+    for (int32_t k = w->numDims - 1; k >= 0; --k) {
+        w->position[k] = r / w->strides[k];
+        r %= w->strides[k];
+    }
+    w->cursor = 0;
+}
+
+bool walkerNextNeighbor(NeighborWalker* w, int32_t* index, int32_t* which) {
+    for (int32_t i = w->cursor; i < w->numNeighbors; ++i) {
+        if (!w->active[i]) continue;
+        const int32_t* v = w->offsets + i * w->numDims;
+        bool inside = true;
+        for (int32_t k = 0; k < w->numDims && inside; ++k) {
+            const int32_t q = w->position[k] + v[k];
+            inside = q >= 0 && q < w->imageSize[k];
+        }
+        if (!inside) continue;
+        *index = w->pixel + w->linearOffsets[i];
+        if (which != nullptr) *which = i;
+        w->cursor = i + 1;
+        return true;
+    }
+    w->pixel = -1;
+    w->cursor = w->numNeighbors;
+    return false;
+}
+
+void freeWalker(NeighborWalker* w) {
+    if (w == nullptr) return;
+    qlFree(w->offsets);
+    qlFree(w->linearOffsets);
+    qlFree(w->imageSize);
+    qlFree(w->strides);
+    qlFree(w->position);
+    qlFree(w->active);
+    qlFree(w);
+}
+
+int32_t offsetScanSide(const int32_t* offset, int32_t numDims) {
+    int64_t largest = 0;
+    for (int32_t k = 0; k < numDims; ++k) {
+        const int64_t a = offset[k] < 0 ? -int64_t(offset[k]) : int64_t(offset[k]);
+        if (a > largest) largest = a;
+    }
+    const int64_t base = 2 * largest + 1;
+    int64_t side = 0;
+    int64_t power = 1;
+    for (int32_t k = 0; k < numDims; ++k) {
+        int64_t term;
+        if (__builtin_mul_overflow(int64_t(offset[k]), power, &term) ||
+            __builtin_add_overflow(side, term, &side))
+            raiseIndexOverflow();
+        if (k + 1 < numDims && scanSideSign(offset + k + 1, numDims - k - 1) != 0 &&
+            __builtin_mul_overflow(power, base, &power))
+            raiseIndexOverflow();
+    }
+    if (side < std::numeric_limits<int32_t>::min() || side > std::numeric_limits<int32_t>::max())
+        raiseIndexOverflow();
+    return static_cast<int32_t>(side);
+}
