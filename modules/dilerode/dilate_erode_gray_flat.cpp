@@ -1,0 +1,48 @@
+#include "dilate_erode_gray_flat.h"
+
+#include "errors.h"
+#include "flat_line.h"
+#include "handlers.h"
+#include "work_memory.h"
+
+namespace {
+
+// Runs of fewer elements are cheaper through the walker than through the block scans.
+constexpr int32_t MIN_LINE_LENGTH = 4;
+
+template <bool Dilate>
+void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
+    const qlArray* image = inputs[1];
+    const qlArray* domain = inputs[2];
+    // A logical image would get no values on the line path: refuse it on both paths alike.
+    if (qlIsLogical(image)) raiseInvalidClass();
+    const qlClassID classId = qlGetClassID(image);
+    qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), classId, qlREAL);
+    outputs[0] = result;
+
+    int32_t d, L, e;
+    if (is_line_nhood(domain, &d, &L, &e) && L >= MIN_LINE_LENGTH) {
+        if constexpr (Dilate)
+            flat_line_dilate(image, result, d, L, e);
+        else
+            flat_line_erode(image, result, d, L, e);
+        return;
+    }
+
+    WalkerPtr walker = walkerForImage(domain, image, Dilate);
+    const int32_t numElements = qlGetNumberOfElements(image);
+    forWalkerClass(classId, [&]<typename T>() {
+        const T* in = static_cast<const T*>(qlGetData(image));
+        T* out = static_cast<T*>(qlGetData(result));
+        if constexpr (Dilate)
+            flat_dilate_core(in, out, numElements, walker.get());
+        else
+            flat_erode_core(in, out, numElements, walker.get());
+    });
+}
+
+}  // namespace
+
+void dilate_gray_flat(int, qlArray* outputs[], int, const qlArray* inputs[]) { runFlat<true>(outputs, inputs); }
+
+void erode_gray_flat(int, qlArray* outputs[], int, const qlArray* inputs[]) { runFlat<false>(outputs, inputs); }
