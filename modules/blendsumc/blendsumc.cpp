@@ -1,0 +1,35 @@
+// blendsumc: result = SCALARS(1) * A1 + ... + SCALARS(n) * An [+ SCALARS(n + 1)], converted to
+// the requested numeric class.
+#include "blend_checks.h"
+#include "linear_combination.h"
+
+namespace {
+
+// Module-wide, as callers of this module expect; calls into one module are serialised.
+blendsumc::LinearCombination linearCombination;
+
+}  // namespace
+
+extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
+    using namespace blendsumc;
+    const qlClassID resultClass = checkInputs(numOutputs, outputs, numInputs, inputs);
+    const qlArray* images = inputs[0];
+    const qlArray* scalars = inputs[1];
+    const int32_t imageCount = qlGetNumberOfElements(images);
+
+    auto** table = static_cast<const void**>(qlMalloc(sizeof(void*) * static_cast<size_t>(imageCount)));
+    if (table == nullptr) raiseOutOfMemory();
+    for (int32_t i = 0; i < imageCount; ++i) table[i] = qlGetData(imageAt(images, i));
+
+    const qlArray* first = imageAt(images, 0);
+    qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(first), qlGetDimensions(first), resultClass, qlREAL);
+    outputs[0] = result;
+
+    linearCombination.inputClass = qlGetClassID(first);
+    linearCombination.outputClass = resultClass;
+    linearCombination.elementCount = qlGetNumberOfElements(first);
+    linearCombination.imageCount = imageCount;
+    linearCombination.scalarCount = qlGetNumberOfElements(scalars);
+    linearCombination.combine(static_cast<const double*>(qlGetData(scalars)), table, qlGetData(result));
+    qlFree(table);
+}

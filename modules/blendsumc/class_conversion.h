@@ -1,0 +1,51 @@
+// Conversion of a combined double value to the element type of the result: NaN becomes 0,
+// values beyond the range saturate, the rest round to the nearest integer with halves away
+// from zero. Single keeps NaN and overflows to an infinity; double stores the value as is.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace blendsumc {
+
+// Nearest integer, halves away from zero, for |v| well inside the 64-bit range. Splitting off
+// the fraction is exact, whereas v + 0.5 rounds up for the largest double below one half.
+inline int64_t roundHalfAway(double v) {
+    const auto whole = static_cast<int64_t>(v);  // toward zero
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
+
+// Double to single by IEEE round-to-nearest, with overflow to an infinity spelled out because
+// the plain conversion of an out-of-range value is undefined.
+inline float toSingle(double v) {
+    // Halfway between the largest single and 2^128: from here on, nearest-even gives infinity.
+    constexpr double overflowThreshold = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
+    if (v >= overflowThreshold) return std::numeric_limits<float>::infinity();
+    if (v <= -overflowThreshold) return -std::numeric_limits<float>::infinity();
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (v > largest) return std::numeric_limits<float>::max();
+    if (v < -largest) return -std::numeric_limits<float>::max();
+    return static_cast<float>(v);  // NaN stays NaN
+}
+
+template <typename Out>
+Out convertTo(double v) {
+    if constexpr (std::is_same_v<Out, double>) {
+        return v;
+    } else if constexpr (std::is_same_v<Out, float>) {
+        return toSingle(v);
+    } else {
+        using limits = std::numeric_limits<Out>;
+        if (std::isnan(v)) return 0;
+        if (v > static_cast<double>(limits::max())) return limits::max();
+        if (v < static_cast<double>(limits::min())) return limits::min();
+        return static_cast<Out>(roundHalfAway(v));
+    }
+}
+
+}  // namespace blendsumc

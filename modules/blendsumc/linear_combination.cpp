@@ -1,0 +1,60 @@
+#include "linear_combination.h"
+
+#include <cstdint>
+
+#include "class_conversion.h"
+
+namespace blendsumc {
+
+namespace {
+
+[[noreturn]] void raiseUnsupportedType() {
+    pakErrMsgIdAndTxt("Images:blendsumc:unsuppDataType", "%s", "Unsupported data type.");
+}
+
+}  // namespace
+
+template <typename In, typename Out>
+void LinearCombination::weightedSum(const double* scalars, const void* const* images, void* result) const {
+    const double offset = scalarCount == imageCount ? 0.0 : scalars[scalarCount - 1];
+    const auto* const* inputs = reinterpret_cast<const In* const*>(images);
+    auto* out = static_cast<Out*>(result);
+    const int32_t n = imageCount;
+    for (int32_t i = 0; i < elementCount; ++i) {
+        double sum = 0.0;
+        for (int32_t j = 0; j < n; ++j) sum += static_cast<double>(inputs[j][i]) * scalars[j];
+        out[i] = convertTo<Out>(sum + offset);
+    }
+}
+
+template <typename In>
+void LinearCombination::combineInto(const double* scalars, const void* const* images, void* result) const {
+    switch (outputClass) {
+        case qlUINT8_CLASS: return weightedSum<In, uint8_t>(scalars, images, result);
+        case qlINT8_CLASS: return weightedSum<In, int8_t>(scalars, images, result);
+        case qlUINT16_CLASS: return weightedSum<In, uint16_t>(scalars, images, result);
+        case qlINT16_CLASS: return weightedSum<In, int16_t>(scalars, images, result);
+        case qlUINT32_CLASS: return weightedSum<In, uint32_t>(scalars, images, result);
+        case qlINT32_CLASS: return weightedSum<In, int32_t>(scalars, images, result);
+        case qlSINGLE_CLASS: return weightedSum<In, float>(scalars, images, result);
+        case qlDOUBLE_CLASS: return weightedSum<In, double>(scalars, images, result);
+        default: raiseUnsupportedType();
+    }
+}
+
+void LinearCombination::combine(const double* scalars, const void* const* images, void* result) const {
+    switch (inputClass) {
+        case qlLOGICAL_CLASS:  // one byte, 0 or 1
+        case qlUINT8_CLASS: return combineInto<uint8_t>(scalars, images, result);
+        case qlINT8_CLASS: return combineInto<int8_t>(scalars, images, result);
+        case qlUINT16_CLASS: return combineInto<uint16_t>(scalars, images, result);
+        case qlINT16_CLASS: return combineInto<int16_t>(scalars, images, result);
+        case qlUINT32_CLASS: return combineInto<uint32_t>(scalars, images, result);
+        case qlINT32_CLASS: return combineInto<int32_t>(scalars, images, result);
+        case qlSINGLE_CLASS: return combineInto<float>(scalars, images, result);
+        case qlDOUBLE_CLASS: return combineInto<double>(scalars, images, result);
+        default: raiseUnsupportedType();
+    }
+}
+
+}  // namespace blendsumc

@@ -1,0 +1,502 @@
+// blendsumc: argument checks and their order, conversion to each result class, every kernel
+// against a plain reference, empty and logical inputs, failed allocations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "call_scope.h"
+#include "module_test.h"
+#include "pak.h"
+
+namespace {
+
+using pak::ArrayPtr;
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+const std::string TOO_FEW = "BLENDSUMC expected at least two inputs.";
+const std::string TOO_MANY = "BLENDSUMC expected at most three inputs.";
+const std::string LENGTH =
+    "Function blendsumc expected its second input argument, SCALARS,\n"
+    "to have the same length as IMAGES or be one element longer.";
+const std::string CLASS = "Function blendsum expected its array input arguments (A1, A2, ...) to have the same class.";
+const std::string SIZE = "Function blendsum expected its array input arguments (A1, A2, ...) to be the same size.";
+const std::string INVALID =
+    "Function blendsum expected its array input \n"
+    "arguments (A1, A2, ...) to be numeric or logical, real, and full.";
+const std::string OUTPUT_CLASS =
+    "Function blendsum expected its last input argument, OUTPUT_CLASS,\n"
+    "to be a string containing the name of a numeric class.";
+
+// Element values of any numeric or logical array, as doubles (every class here converts exactly).
+std::vector<double> asDoubles(const qlArray* a) {
+    switch (qlGetClassID(a)) {
+        case qlLOGICAL_CLASS:
+        case qlUINT8_CLASS: { auto v = pak::values<uint8_t>(a); return {v.begin(), v.end()}; }
+        case qlINT8_CLASS: { auto v = pak::values<int8_t>(a); return {v.begin(), v.end()}; }
+        case qlUINT16_CLASS: { auto v = pak::values<uint16_t>(a); return {v.begin(), v.end()}; }
+        case qlINT16_CLASS: { auto v = pak::values<int16_t>(a); return {v.begin(), v.end()}; }
+        case qlUINT32_CLASS: { auto v = pak::values<uint32_t>(a); return {v.begin(), v.end()}; }
+        case qlINT32_CLASS: { auto v = pak::values<int32_t>(a); return {v.begin(), v.end()}; }
+        case qlSINGLE_CLASS: { auto v = pak::values<float>(a); return {v.begin(), v.end()}; }
+        case qlDOUBLE_CLASS: return pak::values<double>(a);
+        default: ADD_FAILURE() << "unexpected class " << qlGetClassID(a); return {};
+    }
+}
+
+template <typename T>
+void store(qlArray* a, const std::vector<double>& values) {
+    auto* p = static_cast<T*>(qlGetData(a));
+    for (size_t i = 0; i < values.size(); ++i) p[i] = static_cast<T>(values[i]);
+}
+
+// An array of the given class holding `values` (each must be exact in that class).
+ArrayPtr arrayOf(qlClassID classId, const pak::Dims& dims, const std::vector<double>& values) {
+    ArrayPtr a = pak::makeNumeric(classId, dims);
+    switch (classId) {
+        case qlLOGICAL_CLASS:
+        case qlUINT8_CLASS: store<uint8_t>(a.get(), values); break;
+        case qlINT8_CLASS: store<int8_t>(a.get(), values); break;
+        case qlUINT16_CLASS: store<uint16_t>(a.get(), values); break;
+        case qlINT16_CLASS: store<int16_t>(a.get(), values); break;
+        case qlUINT32_CLASS: store<uint32_t>(a.get(), values); break;
+        case qlINT32_CLASS: store<int32_t>(a.get(), values); break;
+        case qlSINGLE_CLASS: store<float>(a.get(), values); break;
+        case qlDOUBLE_CLASS: store<double>(a.get(), values); break;
+        default: ADD_FAILURE() << "unexpected class " << classId;
+    }
+    return a;
+}
+
+ArrayPtr row(const std::vector<double>& values) {
+    return pak::makeArray<double>({1, static_cast<int32_t>(values.size())}, values);
+}
+
+ArrayPtr cellOf(ArrayPtr a) {
+    std::vector<ArrayPtr> items;
+    items.push_back(std::move(a));
+    return pak::makeCell(std::move(items));
+}
+
+pak::CallResult blend(const qlArray* images, const qlArray* scalars, std::optional<std::string> outputClass = {}) {
+    if (!outputClass) return pak::call("blendsumc", {images, scalars});
+    ArrayPtr name = pak::makeString(*outputClass);
+    return pak::call("blendsumc", {images, scalars, name.get()});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Argument checks
+
+TEST(BlendsumcArguments, InputCountsAreCheckedFirst) {
+    ArrayPtr images = cellOf(row({1}));
+    ArrayPtr scalars = row({1});
+    ArrayPtr name = pak::makeString("uint8");
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {}), "Images:blendsumc:tooFewInputs", TOO_FEW));
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get()}), "Images:blendsumc:tooFewInputs", TOO_FEW));
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get(), scalars.get(), name.get(), name.get()}),
+                           "Images:blendsumc:tooManyInputs", TOO_MANY));
+    // Too many wins over every later fault: here IMAGES is not even a cell.
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {scalars.get(), scalars.get(), scalars.get(), scalars.get()}),
+                           "Images:blendsumc:tooManyInputs", TOO_MANY));
+}
+
+TEST(BlendsumcArguments, ImagesMustBeANonemptyCell) {
+    ArrayPtr scalars = row({1});
+    ArrayPtr notCell = row({1});
+    ArrayPtr emptyCell = pak::makeCell({});
+    EXPECT_TRUE(failedWithId(blend(notCell.get(), scalars.get()), "Images:blendsumc:imagesMustBeNonemptyCell"));
+    EXPECT_TRUE(failedWithId(blend(emptyCell.get(), scalars.get()), "Images:blendsumc:imagesMustBeNonemptyCell"));
+}
+
+TEST(BlendsumcArguments, ScalarsMustBeRealFullDouble) {
+    ArrayPtr images = cellOf(row({1, 2}));
+    const ArrayPtr badScalars[] = {
+        pak::makeArray<float>({1, 1}, {1.0f}),
+        pak::makeArray<int32_t>({1, 1}, {1}),
+        pak::makeLogical({1, 1}, {1}),
+        pak::makeSparse(1, 1),
+        pak::makeComplex<double>({1, 1}, {1.0}, {1.0}),
+    };
+    for (const ArrayPtr& scalars : badScalars)
+        EXPECT_TRUE(failedWithId(blend(images.get(), scalars.get()), "Images:blendsumc:scalarsMustBeDouble"))
+            << qlGetClassID(scalars.get());
+}
+
+TEST(BlendsumcArguments, ScalarsHaveTheLengthOfImagesOrOneMore) {
+    std::vector<ArrayPtr> three;
+    for (int i = 0; i < 3; ++i) three.push_back(row({1, 2}));
+    ArrayPtr images = pak::makeCell(std::move(three));
+    struct Case {
+        int scalarCount;
+        bool accepted;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}, Case{4, true}, Case{5, false}}) {
+        ArrayPtr scalars = pak::makeArray<double>({1, c.scalarCount}, std::vector<double>(c.scalarCount, 1.0));
+        pak::CallResult r = blend(images.get(), scalars.get());
+        if (c.accepted)
+            EXPECT_TRUE(succeeded(r)) << c.scalarCount;
+        else
+            EXPECT_TRUE(failedWith(r, "Images:blendsumc:mismatchedLength", LENGTH)) << c.scalarCount;
+    }
+}
+
+struct ArraysCase {
+    const char* name;
+    std::vector<ArrayPtr> (*images)();
+    const char* identifier;
+    const std::string* message;
+};
+
+std::vector<ArrayPtr> list(ArrayPtr a, ArrayPtr b, ArrayPtr c = nullptr) {
+    std::vector<ArrayPtr> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(b));
+    if (c) v.push_back(std::move(c));
+    return v;
+}
+
+const ArraysCase arraysCases[] = {
+    {"class before size",
+     [] { return list(pak::makeArray<double>({2, 2}), pak::makeArray<float>({3, 1})); },
+     "Images:blendsum:mismatchedArrayClass", &CLASS},
+    {"size of A2 before class of A3",
+     [] { return list(pak::makeArray<double>({2, 2}), pak::makeArray<double>({1, 4}), pak::makeArray<float>({2, 2})); },
+     "Images:blendsum:mismatchedArraySize", &SIZE},
+    {"trailing dimension counts for size",
+     [] { return list(pak::makeArray<uint8_t>({2, 2}), pak::makeArray<uint8_t>({2, 2, 1, 2})); },
+     "Images:blendsum:mismatchedArraySize", &SIZE},
+    {"complex A2 among equal arrays",
+     [] { return list(pak::makeArray<double>({1, 2}), pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4})); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"sparse arrays",
+     [] { return list(pak::makeSparse(2, 2), pak::makeSparse(2, 2)); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"char arrays",
+     [] { return list(pak::makeString("ab"), pak::makeString("cd")); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"cells inside IMAGES",
+     [] { return list(pak::makeCell({}), pak::makeCell({})); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"class mismatch found before an invalid A1",
+     [] { return list(pak::makeString("ab"), pak::makeArray<double>({1, 2})); },
+     "Images:blendsum:mismatchedArrayClass", &CLASS},
+};
+
+TEST(BlendsumcArguments, ArraysAgreeInClassThenSizeThenAreNumericRealFull) {
+    for (const ArraysCase& c : arraysCases) {
+        std::vector<ArrayPtr> items = c.images();
+        ArrayPtr scalars = pak::makeArray<double>({1, static_cast<int32_t>(items.size())},
+                                                  std::vector<double>(items.size(), 1.0));
+        ArrayPtr images = pak::makeCell(std::move(items));
+        EXPECT_TRUE(failedWith(blend(images.get(), scalars.get()), c.identifier, *c.message)) << c.name;
+    }
+}
+
+TEST(BlendsumcArguments, LengthIsCheckedBeforeTheArrays) {
+    ArrayPtr images = pak::makeCell(list(pak::makeArray<double>({2, 2}), pak::makeArray<float>({3, 1})));
+    ArrayPtr scalars = row({1, 2, 3, 4});
+    EXPECT_TRUE(failedWith(blend(images.get(), scalars.get()), "Images:blendsumc:mismatchedLength", LENGTH));
+}
+
+TEST(BlendsumcArguments, OutputClassNamesMatchWholeAndCaseSensitively) {
+    ArrayPtr images = cellOf(row({1}));
+    ArrayPtr scalars = row({1});
+    for (const char* bad : {"UINT8", "logical", "uint8 ", " uint8", "uint", "", "int64", "float"})
+        EXPECT_TRUE(failedWith(blend(images.get(), scalars.get(), bad), "Images:blendsum:invalidOutputClass",
+                               OUTPUT_CLASS))
+            << '"' << bad << '"';
+
+    // Not text at all, and a name followed by a NUL character.
+    ArrayPtr number = pak::makeScalar(9);
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get(), scalars.get(), number.get()}),
+                           "Images:blendsum:invalidOutputClass", OUTPUT_CLASS));
+    ArrayPtr withNul = pak::makeNumeric(qlCHAR_CLASS, {1, 6});
+    const std::u16string text = u"uint8";
+    std::copy(text.begin(), text.end(), static_cast<qlChar*>(qlGetData(withNul.get())));
+    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get(), scalars.get(), withNul.get()}),
+                           "Images:blendsum:invalidOutputClass", OUTPUT_CLASS));
+}
+
+TEST(BlendsumcArguments, EveryOutputClassNameIsAccepted) {
+    ArrayPtr images = cellOf(row({7}));
+    ArrayPtr scalars = row({1});
+    const std::pair<const char*, qlClassID> names[] = {
+        {"uint8", qlUINT8_CLASS}, {"uint16", qlUINT16_CLASS}, {"uint32", qlUINT32_CLASS}, {"double", qlDOUBLE_CLASS},
+        {"single", qlSINGLE_CLASS}, {"int8", qlINT8_CLASS}, {"int16", qlINT16_CLASS}, {"int32", qlINT32_CLASS},
+    };
+    for (const auto& [name, classId] : names) {
+        pak::CallResult r = blend(images.get(), scalars.get(), name);
+        ASSERT_TRUE(succeeded(r)) << name;
+        EXPECT_EQ(qlGetClassID(r.output(0)), classId) << name;
+        EXPECT_EQ(asDoubles(r.output(0)), std::vector<double>{7}) << name;
+    }
+}
+
+TEST(BlendsumcArguments, ClassesWithoutAKernelAreRefusedAtDispatch) {
+    ArrayPtr scalars = row({1});
+    ArrayPtr logical = cellOf(pak::makeLogical({1, 2}, {0, 1}));
+    ArrayPtr int64 = cellOf(pak::makeArray<int64_t>({1, 2}, {1, 2}));
+    ArrayPtr uint64 = cellOf(pak::makeArray<uint64_t>({1, 2}, {1, 2}));
+    ArrayPtr emptyLogical = cellOf(pak::makeLogical({0, 3}));
+    for (const qlArray* images : {logical.get(), int64.get(), uint64.get(), emptyLogical.get()}) {
+        pak::CallResult r = blend(images, scalars.get());
+        EXPECT_TRUE(failedWith(r, "Images:blendsumc:unsuppDataType", "Unsupported data type."));
+        EXPECT_TRUE(r.outputs.empty());
+    }
+    EXPECT_TRUE(failedWithId(blend(int64.get(), scalars.get(), "double"), "Images:blendsumc:unsuppDataType"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion of the combined value v: A1 = v with weight 1, so the result is v converted.
+
+struct ConversionCase {
+    const char* outputClass;
+    std::vector<double> v;
+    std::vector<double> expected;
+};
+
+const double largestBelowHalf = std::nextafter(0.5, 0.0);
+const double singleMax = std::numeric_limits<float>::max();
+const double singleOverflow = 340282356779733661637539395458142568448.0;  // halfway from the largest single to 2^128
+
+const ConversionCase conversionCases[] = {
+    {"uint8",
+     {2.5, 2.4999, 254.5, 255.4, 300, -0.4, NaN, Inf, -Inf, 0.5, largestBelowHalf, -3, 7},
+     {3, 2, 255, 255, 255, 0, 0, 255, 0, 1, 0, 0, 7}},
+    {"int8",
+     {2.5, -2.5, -0.5, 127.5, -128.4, -128.6, NaN, 126.5, -127.5, -largestBelowHalf, 0, Inf, -Inf},
+     {3, -3, -1, 127, -128, -128, 0, 127, -128, 0, 0, 127, -128}},
+    {"uint16",
+     {1.5, 65534.5, 65535.4, 1e9, -1, NaN, 0.4},
+     {2, 65535, 65535, 65535, 0, 0, 0}},
+    {"int16",
+     {-1.5, 32766.5, 32767.5, -32767.5, -32768.5, 1e9, NaN},
+     {-2, 32767, 32767, -32768, -32768, 32767, 0}},
+    {"uint32",
+     {4294967294.5, 4294967295.4, 5e9, 2147483648.5, -0.6, NaN, Inf},
+     {4294967295, 4294967295, 4294967295, 2147483649, 0, 0, 4294967295}},
+    {"int32",
+     {2147483646.5, 2147483647.4, -2147483647.5, -2147483648.6, 3e9, -2.5, NaN, -Inf},
+     {2147483647, 2147483647, -2147483648.0, -2147483648.0, 2147483647, -3, 0, -2147483648.0}},
+    {"single",
+     {0.1, 1e39, -1e39, singleMax, singleOverflow, std::nextafter(singleOverflow, 0.0), -singleOverflow},
+     {static_cast<double>(0.1f), Inf, -Inf, singleMax, Inf, singleMax, -Inf}},
+    {"double",
+     {0.1, -Inf, Inf, 1e300, -2.5},
+     {0.1, -Inf, Inf, 1e300, -2.5}},
+};
+
+TEST(BlendsumcConversion, RoundsHalvesAwayFromZeroAndSaturatesPerClass) {
+    for (const ConversionCase& c : conversionCases) {
+        ArrayPtr images = cellOf(row(c.v));
+        ArrayPtr scalars = row({1});
+        pak::CallResult r = blend(images.get(), scalars.get(), c.outputClass);
+        ASSERT_TRUE(succeeded(r)) << c.outputClass;
+        const std::vector<double> got = asDoubles(r.output(0));
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], c.expected[i]) << c.outputClass << " v = " << c.v[i];
+    }
+}
+
+TEST(BlendsumcConversion, FloatingResultsKeepNaN) {
+    ArrayPtr images = cellOf(row({NaN, 1}));
+    ArrayPtr scalars = row({1});
+    for (const char* name : {"single", "double"}) {
+        pak::CallResult r = blend(images.get(), scalars.get(), name);
+        ASSERT_TRUE(succeeded(r));
+        const std::vector<double> got = asDoubles(r.output(0));
+        EXPECT_TRUE(std::isnan(got[0])) << name;
+        EXPECT_EQ(got[1], 1.0) << name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combinations
+
+TEST(BlendsumcCombine, ALastExtraScalarIsTheOffset) {
+    ArrayPtr images = cellOf(row({10, 20}));
+    ArrayPtr withOffset = row({0.5, 3});
+    pak::CallResult r = blend(images.get(), withOffset.get());
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(pak::values<double>(r.output(0)), (std::vector<double>{8, 13}));
+
+    // The module-wide state of the previous call must not leak an offset into this one.
+    ArrayPtr noOffset = row({0.5});
+    pak::CallResult again = blend(images.get(), noOffset.get());
+    ASSERT_TRUE(succeeded(again));
+    EXPECT_EQ(pak::values<double>(again.output(0)), (std::vector<double>{5, 10}));
+}
+
+TEST(BlendsumcCombine, ResultTakesClassAndShapeOfA1WithoutOutputClass) {
+    std::vector<ArrayPtr> items;
+    items.push_back(pak::makeArray<uint8_t>({2, 1, 2}, {10, 200, 3, 255}));
+    items.push_back(pak::makeArray<uint8_t>({2, 1, 2}, {1, 100, 0, 255}));
+    ArrayPtr images = pak::makeCell(std::move(items));
+    ArrayPtr scalars = row({0.25, 0.5, -1});
+    pak::CallResult r = blend(images.get(), scalars.get());
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(qlGetClassID(r.output(0)), qlUINT8_CLASS);
+    EXPECT_EQ(pak::dimsOf(r.output(0)), (pak::Dims{2, 1, 2}));
+    // 2.5 - 1 + 0.5 = 2, 50 + 50 - 1 = 99, 0.75 - 1 -> 0, 63.75 + 127.5 - 1 = 190.25
+    EXPECT_EQ(pak::values<uint8_t>(r.output(0)), (std::vector<uint8_t>{2, 99, 0, 190}));
+}
+
+TEST(BlendsumcCombine, NothingIsClippedToTheInputClassBeforeTheEnd) {
+    // 200 + 200 overflows uint8 on its own; minus 300 brings it back into range.
+    ArrayPtr images = pak::makeCell(list(pak::makeArray<uint8_t>({1, 1}, {200}), pak::makeArray<uint8_t>({1, 1}, {200})));
+    ArrayPtr scalars = row({1, 1, -300});
+    pak::CallResult r = blend(images.get(), scalars.get());
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(pak::values<uint8_t>(r.output(0)), std::vector<uint8_t>{100});
+}
+
+TEST(BlendsumcCombine, LogicalInputsCombineAsZeroAndOne) {
+    ArrayPtr images = pak::makeCell(list(pak::makeLogical({1, 4}, {0, 1, 0, 1}), pak::makeLogical({1, 4}, {0, 0, 1, 1})));
+    ArrayPtr scalars = row({2, 0.5});
+    pak::CallResult r = blend(images.get(), scalars.get(), "double");
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(pak::values<double>(r.output(0)), (std::vector<double>{0, 2, 0.5, 2.5}));
+}
+
+TEST(BlendsumcCombine, Uint32IsReadAsUnsigned) {
+    ArrayPtr images = cellOf(pak::makeArray<uint32_t>({1, 2}, {4294967295u, 2147483648u}));
+    ArrayPtr scalars = row({1});
+    pak::CallResult r = blend(images.get(), scalars.get(), "double");
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(pak::values<double>(r.output(0)), (std::vector<double>{4294967295.0, 2147483648.0}));
+}
+
+TEST(BlendsumcCombine, EmptyArraysGiveAnEmptyResultOfTheResultClass) {
+    ArrayPtr images = pak::makeCell(list(pak::makeArray<int16_t>({0, 3}), pak::makeArray<int16_t>({0, 3})));
+    ArrayPtr scalars = row({1, 2, 3});
+    for (const auto& [name, classId] : {std::pair{"single", qlSINGLE_CLASS}, std::pair{"uint32", qlUINT32_CLASS}}) {
+        pak::CallResult r = blend(images.get(), scalars.get(), name);
+        ASSERT_TRUE(succeeded(r)) << name;
+        EXPECT_EQ(qlGetClassID(r.output(0)), classId);
+        EXPECT_EQ(pak::dimsOf(r.output(0)), (pak::Dims{0, 3}));
+    }
+}
+
+TEST(BlendsumcCombine, TheResultFillsSlotOneEvenWhenNoOutputIsAskedFor) {
+    ArrayPtr images = cellOf(row({1, 2}));
+    ArrayPtr scalars = row({3});
+    pak::CallResult r = pak::call("blendsumc", {images.get(), scalars.get()}, 0);
+    ASSERT_TRUE(succeeded(r));
+    ASSERT_NE(r.output(0), nullptr);
+    EXPECT_EQ(pak::values<double>(r.output(0)), (std::vector<double>{3, 6}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// All 64 kernels against a reference written from the definition of the sum and the conversion.
+
+struct ClassInfo {
+    qlClassID classId;
+    const char* name;
+    double low, high;  // range of the class (for floating classes, a span to draw inputs from)
+    bool integer;
+};
+
+const ClassInfo classes[] = {
+    {qlUINT8_CLASS, "uint8", 0, 255, true},
+    {qlINT8_CLASS, "int8", -128, 127, true},
+    {qlUINT16_CLASS, "uint16", 0, 65535, true},
+    {qlINT16_CLASS, "int16", -32768, 32767, true},
+    {qlUINT32_CLASS, "uint32", 0, 4294967295.0, true},
+    {qlINT32_CLASS, "int32", -2147483648.0, 2147483647, true},
+    {qlSINGLE_CLASS, "single", -1e6, 1e6, false},
+    {qlDOUBLE_CLASS, "double", -1e6, 1e6, false},
+};
+
+// Nearest integer with halves away from zero, then the class range; NaN gives 0.
+double referenceConvert(double v, const ClassInfo& out) {
+    if (out.classId == qlDOUBLE_CLASS) return v;
+    if (out.classId == qlSINGLE_CLASS) return static_cast<float>(v);  // inputs keep v inside the single range
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    return std::min(std::max(r, out.low), out.high);
+}
+
+// Values exact in the class: its ends, zero, and a spread in between (halves for floating).
+std::vector<double> sampleValues(const ClassInfo& c, int count, uint32_t seed) {
+    std::vector<double> v{c.low, c.high, 0};
+    uint32_t state = seed;
+    while (static_cast<int>(v.size()) < count) {
+        state = state * 1664525u + 1013904223u;
+        const double unit = static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+        double x = c.low + unit * (c.high - c.low);
+        x = c.integer ? std::floor(x) : std::round(x * 2) / 2;
+        v.push_back(std::min(std::max(x, c.low), c.high));
+    }
+    return v;
+}
+
+TEST(BlendsumcKernels, EveryPairOfClassesMatchesThePlainSum) {
+    const std::vector<double> weights{0.5, -1.25, 3.0};
+    const double offset = -2.5;  // unlike every weight, so a misread offset shows
+    const int count = 40;
+    for (const ClassInfo& in : classes) {
+        std::vector<std::vector<double>> data;
+        std::vector<ArrayPtr> items;
+        for (size_t j = 0; j < weights.size(); ++j) {
+            data.push_back(sampleValues(in, count, 7u + static_cast<uint32_t>(j)));
+            items.push_back(arrayOf(in.classId, {count / 4, 4}, data.back()));
+        }
+        ArrayPtr images = pak::makeCell(std::move(items));
+        std::vector<double> scalarValues = weights;
+        scalarValues.push_back(offset);
+        ArrayPtr scalars = pak::makeArray<double>({1, 4}, scalarValues);
+        for (const ClassInfo& out : classes) {
+            pak::CallResult r = blend(images.get(), scalars.get(), out.name);
+            ASSERT_TRUE(succeeded(r)) << in.name << " -> " << out.name;
+            ASSERT_EQ(qlGetClassID(r.output(0)), out.classId);
+            const std::vector<double> got = asDoubles(r.output(0));
+            for (int i = 0; i < count; ++i) {
+                double s = 0;
+                for (size_t j = 0; j < weights.size(); ++j) s += data[j][i] * weights[j];
+                EXPECT_EQ(got[i], referenceConvert(s + offset, out)) << in.name << " -> " << out.name << " at " << i;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failed allocations end the call with an error and leave nothing behind.
+
+struct AllocationCase {
+    int64_t succeedFirst;
+    bool withOutputClass;
+    const char* identifier;
+};
+
+TEST(BlendsumcMemory, FailedAllocationsEndTheCallCleanly) {
+    const AllocationCase cases[] = {
+        {0, false, "Images:blendsumc:outOfMemory"},  // the pointer table
+        {0, true, "Images:blendsumc:outOfMemory"},   // the class-name text
+        {1, true, "Images:blendsumc:outOfMemory"},   // the pointer table after the text
+        {1, false, "ql:array:outOfMemory"},          // the result array
+    };
+    ArrayPtr images = pak::makeCell(list(row({1, 2}), row({3, 4})));
+    ArrayPtr scalars = row({1, 1});
+    ArrayPtr name = pak::makeString("int16");
+    for (const AllocationCase& c : cases) {
+        const int64_t blocks = ql::liveBlockCount();
+        const int64_t arrays = ql::liveArrayCount();
+        std::vector<const qlArray*> inputs{images.get(), scalars.get()};
+        if (c.withOutputClass) inputs.push_back(name.get());
+        ql::failAllocationsAfter(c.succeedFirst);
+        pak::CallResult r = pak::call("blendsumc", inputs);
+        ql::failAllocationsAfter(-1);
+        EXPECT_TRUE(failedWithId(r, c.identifier)) << c.succeedFirst << ' ' << c.withOutputClass;
+        EXPECT_EQ(ql::liveBlockCount(), blocks);
+        EXPECT_EQ(ql::liveArrayCount(), arrays);
+    }
+}
+
+}  // namespace
