@@ -17,7 +17,11 @@
 #include "Geometry.h"
 #include "PenBrush.h"
 
+#include <cstdint>
+
 namespace doodle {
+
+struct RoundedBox;
 
 class Canvas {
 public:
@@ -57,6 +61,11 @@ public:
     Rect takeChangedRect();
 
 private:
+    void drawClosed(const RoundedBox& box);
+    void drawThinLine(Point from, Point to);
+    void drawWideLine(Point from, Point to);
+    void copyPixels(std::int64_t destX, std::int64_t destY, const Bitmap& source, const Rect& sourceRect);
+
     Bitmap* bitmap_;
     Pen pen_;
     Brush brush_;

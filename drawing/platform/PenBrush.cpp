@@ -1,5 +1,7 @@
 #include "PenBrush.h"
 
+#include <string_view>
+
 namespace doodle {
 
 std::uint8_t hatchRow(BrushStyle style, int y) {
@@ -18,6 +20,27 @@ std::uint8_t hatchRow(BrushStyle style, int y) {
     case BrushStyle::bsHorizontal: return r == 0 ? 0xFF : 0x00;
     }
     return 0x00;
+}
+
+namespace {
+
+// One period of each style, 'x' drawn and '.' a gap.
+std::string_view penPattern(PenStyle style) {
+    switch (style) {
+    case PenStyle::psSolid: return "x";
+    case PenStyle::psDash: return "xxxxxxxxx...";
+    case PenStyle::psDot: return "xx..";
+    case PenStyle::psDashDot: return "xxxxxxxxx...xxx...";
+    case PenStyle::psDashDotDot: return "xxxxxxxxx...xxx...xxx...";
+    }
+    return "x";
+}
+
+}  // namespace
+
+bool penStyleDraws(PenStyle style, std::int64_t index) {
+    const std::string_view pattern = penPattern(style);
+    return pattern[static_cast<std::size_t>(index % std::int64_t(pattern.size()))] == 'x';
 }
 
 }  // namespace doodle
