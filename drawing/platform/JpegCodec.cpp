@@ -1,6 +1,5 @@
 #include "JpegCodec.h"
 
-#include "PictureFiles.h"
 #include "PictureLimits.h"
 
 #include <csetjmp>
@@ -231,7 +230,7 @@ void encodeJpeg(const QImage& picture, QIODevice& out) {
     dest->device = &out;
     dest->writeFailed = false;
     if (!writeRows(errors, holder.info, *dest, rgb.width(), rgb.height(), rows.data())) {
-        if (dest->writeFailed) throw PictureError(out.errorString());
+        if (dest->writeFailed) throw DeviceWriteError(out.errorString());
         throw jpegError(errors.base.msg_code);
     }
 }

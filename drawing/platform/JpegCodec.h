@@ -5,7 +5,15 @@
 #include <QImage>
 #include <QIODevice>
 
+#include "PictureFiles.h"
+
 namespace doodle {
+
+// The output device refused bytes part-way; the caller knows which file that was.
+class DeviceWriteError : public PictureError {
+public:
+    using PictureError::PictureError;
+};
 
 // Decodes a whole JPEG file held in memory: full size, floating-point inverse DCT, fancy
 // upsampling. Colour gives Format_RGB888; greyscale gives Format_Indexed8 with at most 236 grey

@@ -11,6 +11,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <cstdlib>
+
 namespace doodle {
 namespace {
 
@@ -51,8 +53,11 @@ QImage readWithQt(const QString& path, const char* format, const QString& invali
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
+    // Qt reports a top-down bitmap with a negative height, and an unreadable header as -1 x -1
+    // (the read below then fails on its own).
     const QSize declared = reader.size();
-    if (!declared.isValid() || !isAcceptablePictureSize(declared.width(), declared.height()))
+    const bool known = declared != QSize(-1, -1);
+    if (known && !isAcceptablePictureSize(std::abs(declared.width()), std::abs(declared.height())))
         throw PictureError(invalid);
     reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
     QImage image;
@@ -110,9 +115,8 @@ void writePicture(const QImage& picture, const QString& path) {
     bool written = false;
     try {
         written = writeContents(picture, kindOf(path), file);
-    } catch (const PictureError&) {
-        if (file.error() != QFileDevice::NoError) throw cannotWrite(path, file);
-        throw;
+    } catch (const DeviceWriteError&) {
+        throw cannotWrite(path, file);
     }
     if (!written || !file.commit()) throw cannotWrite(path, file);
 }

@@ -1,0 +1,609 @@
+// Reading and writing picture files: round trips, the encoder and decoder settings, file-name
+// rules, saves that fail without harming the old file, and hostile files.
+#include <gtest/gtest.h>
+
+#include "PictureFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <sys/resource.h>
+
+namespace {
+
+using doodle::PictureError;
+using doodle::writePicture;
+
+// ---- fixtures -------------------------------------------------------------------------------
+
+// Smooth gradients with a few hard edges: JPEG keeps it close, and any swapped channel, flipped
+// row or shifted column shows.
+QImage testPattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int r = x * 255 / std::max(1, width - 1);
+            const int g = y * 255 / std::max(1, height - 1);
+            const int b = (x / 16 + y / 16) % 2 ? 200 : 40;
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+// Pseudo-random pixels: large when compressed, and exact round trips cannot pass by luck.
+QImage noisePattern(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    unsigned state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb((state >> 8) & 255, (state >> 16) & 255, (state >> 24) & 255));
+        }
+    return image;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void putLittle(QByteArray& bytes, int at, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void putBig(QByteArray& bytes, int at, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((value >> (8 * (count - 1 - i))) & 0xff);
+}
+
+std::uint32_t little(const QByteArray& bytes, int at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// A 24-bit BMP built by hand from the file format's layout: 14-byte file header, 40-byte info
+// header, bottom-up rows (top-down when topDown) padded to 4 bytes, blue-green-red order.
+QByteArray handMadeBitmap(const QImage& image, bool topDown) {
+    const int stride = (image.width() * 3 + 3) / 4 * 4;
+    QByteArray bytes(54 + stride * image.height(), '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putLittle(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    putLittle(bytes, 10, 54, 4);
+    putLittle(bytes, 14, 40, 4);
+    putLittle(bytes, 18, static_cast<std::uint32_t>(image.width()), 4);
+    putLittle(bytes, 22, static_cast<std::uint32_t>(topDown ? -image.height() : image.height()), 4);
+    putLittle(bytes, 26, 1, 2);
+    putLittle(bytes, 28, 24, 2);
+    for (int y = 0; y < image.height(); ++y) {
+        const int fileRow = topDown ? y : image.height() - 1 - y;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            const int at = 54 + fileRow * stride + x * 3;
+            bytes[at] = static_cast<char>(qBlue(c));
+            bytes[at + 1] = static_cast<char>(qGreen(c));
+            bytes[at + 2] = static_cast<char>(qRed(c));
+        }
+    }
+    return bytes;
+}
+
+// Plain bitwise CRC-32 as PNG chunks use it, so patched headers stay well-formed.
+std::uint32_t crc32(const QByteArray& bytes, int from, int count) {
+    std::uint32_t crc = 0xffffffffu;
+    for (int i = from; i < from + count; ++i) {
+        crc ^= static_cast<std::uint8_t>(bytes[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ ((crc & 1) ? 0xedb88320u : 0);
+    }
+    return ~crc;
+}
+
+// IHDR follows the 8-byte signature: length(4) "IHDR"(4) width(4) height(4) ... crc.
+QByteArray withPngSize(QByteArray png, std::uint32_t width, std::uint32_t height) {
+    putBig(png, 16, width, 4);
+    putBig(png, 20, height, 4);
+    putBig(png, 29, crc32(png, 12, 17), 4);
+    return png;
+}
+
+// The start-of-frame segment holds height then width, each 16 bits, after marker, length, precision.
+QByteArray withJpegSize(QByteArray jpeg, std::uint32_t width, std::uint32_t height) {
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (sof < 0) return {};
+    putBig(jpeg, static_cast<int>(sof + 5), height, 2);
+    putBig(jpeg, static_cast<int>(sof + 7), width, 2);
+    return jpeg;
+}
+
+// ---- libjpeg used directly, from its documented interface, as the reference ----------------
+
+struct ReferenceErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+extern "C" void referenceErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ReferenceErrors*>(info->err)->jump, 1);
+}
+
+struct EncodedRgb {
+    QByteArray bytes;
+    bool ok = false;
+};
+
+EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    EncodedRgb result;
+    jpeg_compress_struct info{};
+    ReferenceErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = referenceErrorExit;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &out, &size);
+        info.image_width = static_cast<JDIMENSION>(rgb.width());
+        info.image_height = static_cast<JDIMENSION>(rgb.height());
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 90, TRUE);
+        info.dct_method = method;
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        result.ok = true;
+    }
+    jpeg_destroy_compress(&info);
+    if (result.ok) result.bytes = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    std::free(out);
+    return result;
+}
+
+QImage referenceDecodeRgb(const QByteArray& jpeg, J_DCT_METHOD method) {
+    jpeg_decompress_struct info{};
+    ReferenceErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = referenceErrorExit;
+    QImage image;
+    std::vector<JSAMPLE> row;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                     static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        info.dct_method = method;
+        info.do_fancy_upsampling = TRUE;
+        jpeg_start_decompress(&info);
+        image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                       QImage::Format_RGB888);
+        row.resize(info.output_width * 3);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[1] = {row.data()};
+            const int y = static_cast<int>(info.output_scanline);
+            jpeg_read_scanlines(&info, rows, 1);
+            std::copy(row.begin(), row.end(), image.scanLine(y));
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
+QByteArray referenceGreyJpeg(const std::vector<std::uint8_t>& levels, int width, int height) {
+    jpeg_compress_struct info{};
+    ReferenceErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = referenceErrorExit;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    QByteArray bytes;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &out, &size);
+        info.image_width = static_cast<JDIMENSION>(width);
+        info.image_height = static_cast<JDIMENSION>(height);
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 95, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(&levels[info.next_scanline * static_cast<unsigned>(width)]);
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        bytes = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    }
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// ---- comparisons ----------------------------------------------------------------------------
+
+::testing::AssertionResult samePixels(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", expected "
+                                             << expected.width() << "x" << expected.height();
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if ((actual.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
+                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") differs";
+    return ::testing::AssertionSuccess();
+}
+
+struct ChannelError {
+    double mean = 0;
+    int worst = 0;
+};
+
+ChannelError channelError(const QImage& a, const QImage& b) {
+    long long total = 0;
+    ChannelError e;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                total += std::abs(d);
+                e.worst = std::max(e.worst, std::abs(d));
+            }
+        }
+    e.mean = static_cast<double>(total) / (3.0 * a.width() * a.height());
+    return e;
+}
+
+std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+std::string messageOf(const QString& path) {
+    try {
+        doodle::readPicture(path);
+    } catch (const PictureError& error) {
+        return error.what();
+    }
+    return "<no error>";
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// ---- file names -----------------------------------------------------------------------------
+
+TEST(PictureFileNames, JpegNamesByTheLastDotOfTheFileNameIgnoringCase) {
+    const struct {
+        const char* path;
+        bool jpeg;
+    } cases[] = {
+        {"a.jpg", true},          {"a.JPG", true},        {"a.Jpeg", true},      {"/tmp/x/a.jpeg", true},
+        {"a.bmp.jpg", true},      {".jpg", true},         {"a.jpg.bmp", false},  {"a.jpe", false},
+        {"a.jpgx", false},        {"jpg", false},         {"a.", false},         {"photo.jpg/a", false},
+        {"/dir.jpg/picture", false}, {"a.png", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(doodle::isJpegFileName(c.path), c.jpeg) << c.path;
+}
+
+TEST_F(PictureFiles, UnknownExtensionsAreRefusedWithTheExtensionAsWritten) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"a.tif", "Unknown picture file extension (.tif)"},
+        {"a.GIF", "Unknown picture file extension (.GIF)"},
+        {"b.jpg.ico", "Unknown picture file extension (.ico)"},
+        {"noextension", "Unknown picture file extension (.)"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path(c.name), handMadeBitmap(testPattern(4, 4), false));
+        EXPECT_EQ(messageOf(path(c.name)), c.message) << c.name;
+    }
+}
+
+TEST_F(PictureFiles, MissingOrUnreadableFilesCannotBeOpened) {
+    for (const QString name : {"missing.jpg", "missing.bmp", "missing.png"})
+        EXPECT_EQ(messageOf(path(name)), ("Cannot open file " + path(name)).toStdString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
+    EXPECT_EQ(messageOf(path("folder.bmp")), ("Cannot open file " + path("folder.bmp")).toStdString());
+}
+
+// ---- round trips ----------------------------------------------------------------------------
+
+TEST_F(PictureFiles, BitmapRoundTripIsExactAndTwentyFourBit) {
+    const QImage original = noisePattern(37, 23);  // odd width: rows need padding
+    writePicture(original, path("a.bmp"));
+    const QByteArray bytes = readBytes(path("a.bmp"));
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(little(bytes, 28, 2), 24u);
+    EXPECT_TRUE(samePixels(doodle::readPicture(path("a.bmp")), original));
+}
+
+TEST_F(PictureFiles, PalettePicturesAreStillWrittenAsTwentyFourBitBitmaps) {
+    QImage grey(16, 3, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 16; ++i) palette.append(qRgb(i * 16, 255 - i * 16, 7));
+    grey.setColorTable(palette);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 16; ++x) grey.setPixel(x, y, static_cast<uint>((x + y) % 16));
+    writePicture(grey, path("p.bmp"));
+    EXPECT_EQ(little(readBytes(path("p.bmp")), 28, 2), 24u);
+    EXPECT_TRUE(samePixels(doodle::readPicture(path("p.bmp")), grey));
+}
+
+TEST_F(PictureFiles, PngNamesReceivePngDataThatReadsBackExactly) {
+    const QImage original = noisePattern(31, 17);
+    for (const QString name : {"a.png", "b.PNG"}) {
+        writePicture(original, path(name));
+        EXPECT_EQ(readBytes(path(name)).left(8), QByteArray("\x89PNG\r\n\x1a\n", 8)) << name.toStdString();
+        EXPECT_TRUE(samePixels(doodle::readPicture(path(name)), original)) << name.toStdString();
+    }
+}
+
+TEST_F(PictureFiles, OtherUnknownExtensionsReceiveBitmapData) {
+    writePicture(testPattern(8, 8), path("a.tif"));
+    const QByteArray bytes = readBytes(path("a.tif"));
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(little(bytes, 28, 2), 24u);
+}
+
+TEST_F(PictureFiles, HandMadeBitmapsReadInBothRowOrders) {
+    const QImage original = noisePattern(5, 3);
+    for (bool topDown : {false, true}) {
+        writeBytes(path("h.bmp"), handMadeBitmap(original, topDown));
+        EXPECT_TRUE(samePixels(doodle::readPicture(path("h.bmp")), original)) << "top-down " << topDown;
+    }
+}
+
+TEST_F(PictureFiles, OtherBitmapDepthsQtWritesAreRead) {
+    QImage palette = testPattern(20, 10).convertToFormat(QImage::Format_Indexed8);
+    QImage mono = testPattern(20, 10).convertToFormat(QImage::Format_Mono);
+    for (const QImage& original : {palette, mono}) {
+        ASSERT_TRUE(QImageWriter(path("d.bmp"), "bmp").write(original));
+        EXPECT_LT(little(readBytes(path("d.bmp")), 28, 2), 24u);
+        EXPECT_TRUE(samePixels(doodle::readPicture(path("d.bmp")), original));
+    }
+}
+
+TEST_F(PictureFiles, JpegRoundTripStaysCloseAndKeepsTheSize) {
+    const QImage original = testPattern(640, 480);
+    for (const QString name : {"a.jpg", "b.JPG", "c.jpeg", "d.JPEG"}) {
+        writePicture(original, path(name));
+        EXPECT_EQ(readBytes(path(name)).left(3), QByteArray("\xff\xd8\xff", 3)) << name.toStdString();
+        const QImage back = doodle::readPicture(path(name));
+        ASSERT_EQ(back.format(), QImage::Format_RGB888);
+        ASSERT_EQ(back.size(), QSize(640, 480));
+        const ChannelError e = channelError(back, original);
+        EXPECT_LT(e.mean, 5.0) << name.toStdString();
+        EXPECT_LT(e.worst, 60) << name.toStdString();  // chroma at the checker edges
+    }
+}
+
+// Byte equality with a plain libjpeg encode at the stated settings, and inequality with the
+// integer DCT, pin down quality, baseline tables, defaults and the floating-point DCT together.
+TEST_F(PictureFiles, JpegEncodingMatchesLibjpegAtQualityNinetyWithTheFloatDct) {
+    const QImage original = testPattern(123, 77);
+    writePicture(original, path("e.jpg"));
+    const QByteArray written = readBytes(path("e.jpg"));
+    const EncodedRgb floatDct = referenceEncode(original, JDCT_FLOAT);
+    const EncodedRgb integerDct = referenceEncode(original, JDCT_ISLOW);
+    ASSERT_TRUE(floatDct.ok && integerDct.ok);
+    ASSERT_NE(floatDct.bytes, integerDct.bytes);
+    EXPECT_EQ(written, floatDct.bytes);
+    EXPECT_GE(written.indexOf(QByteArray("\xff\xc0", 2)), 0);  // baseline frame
+    EXPECT_LT(written.indexOf(QByteArray("\xff\xc2", 2)), 0);  // no progressive frame
+}
+
+TEST_F(PictureFiles, JpegDecodingMatchesLibjpegWithTheFloatInverseDct) {
+    const QByteArray jpeg = referenceEncode(noisePattern(65, 33), JDCT_ISLOW).bytes;
+    writeBytes(path("n.jpg"), jpeg);
+    const QImage floatDct = referenceDecodeRgb(jpeg, JDCT_FLOAT);
+    ASSERT_FALSE(samePixels(floatDct, referenceDecodeRgb(jpeg, JDCT_ISLOW)));
+    EXPECT_TRUE(samePixels(doodle::readPicture(path("n.jpg")), floatDct));
+}
+
+TEST_F(PictureFiles, GreyJpegBecomesAPaletteOfAtMost236Greys) {
+    const int width = 256, height = 16;
+    std::vector<std::uint8_t> levels(width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) levels[static_cast<size_t>(y * width + x)] = static_cast<std::uint8_t>(x);
+    writeBytes(path("g.jpg"), referenceGreyJpeg(levels, width, height));
+    const QImage grey = doodle::readPicture(path("g.jpg"));
+    ASSERT_EQ(grey.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(grey.size(), QSize(width, height));
+    EXPECT_LE(grey.colorCount(), 236);
+    for (QRgb c : grey.colorTable()) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+    long long total = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) total += std::abs(qGray(grey.pixel(x, y)) - x);
+    EXPECT_LT(static_cast<double>(total) / (width * height), 2.0);
+}
+
+// ---- saves that fail ------------------------------------------------------------------------
+
+// A file-size limit makes the write fail part-way, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(PictureFiles, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
+    const QImage small = testPattern(8, 8);
+    const QImage large = noisePattern(300, 300);
+    for (const QString name : {"old.jpg", "old.bmp", "old.png", "old.dat"}) {
+        writePicture(small, path(name));
+        const QByteArray before = readBytes(path(name));
+        ASSERT_LT(before.size(), 20000);
+        const QStringList filesBefore = entries();
+        bool threw = false;
+        {
+            FileSizeLimit limit(20000);
+            try {
+                writePicture(large, path(name));
+            } catch (const PictureError& error) {
+                threw = true;
+                EXPECT_TRUE(std::string(error.what()).starts_with("Cannot write file " + path(name).toStdString()))
+                    << error.what();
+            }
+        }
+        EXPECT_TRUE(threw) << name.toStdString();
+        EXPECT_EQ(readBytes(path(name)), before) << name.toStdString();
+        EXPECT_EQ(entries(), filesBefore) << name.toStdString();
+    }
+}
+
+TEST_F(PictureFiles, ASuccessfulSaveReplacesTheOldFile) {
+    writePicture(testPattern(8, 8), path("r.bmp"));
+    const QImage next = noisePattern(9, 9);
+    writePicture(next, path("r.bmp"));
+    EXPECT_TRUE(samePixels(doodle::readPicture(path("r.bmp")), next));
+    EXPECT_EQ(entries(), QStringList{"r.bmp"});
+}
+
+TEST_F(PictureFiles, SavingIntoAMissingFolderOrAnEmptyPictureFails) {
+    const QString nowhere = path("no/such/folder/a.bmp");
+    try {
+        writePicture(testPattern(4, 4), nowhere);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const PictureError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("Cannot create file " + nowhere.toStdString()))
+            << error.what();
+    }
+    EXPECT_THROW(writePicture(QImage(), path("empty.jpg")), PictureError);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// ---- hostile files --------------------------------------------------------------------------
+
+struct HostileCase {
+    std::string label;
+    QByteArray bytes;
+    std::string message;
+};
+
+std::vector<HostileCase> truncations(const std::string& kind, const QByteArray& valid, const std::string& message,
+                                     std::initializer_list<qsizetype> lengths) {
+    std::vector<HostileCase> cases;
+    for (qsizetype length : lengths)
+        cases.push_back({kind + " truncated to " + std::to_string(length), valid.left(length), message});
+    return cases;
+}
+
+std::vector<HostileCase> bitmapCases() {
+    const QByteArray valid = handMadeBitmap(noisePattern(40, 30), false);
+    const std::string invalid = "Bitmap image is not valid";
+    std::vector<HostileCase> cases = truncations("bmp", valid, invalid, {0, 1, 2, 13, 14, 30, 53, 54, 200, valid.size() - 200});
+    struct Field {
+        int at;
+        std::uint32_t value;
+        int count;
+    };
+    auto patched = [&](const std::string& label, std::initializer_list<Field> fields) {
+        QByteArray bytes = valid;
+        for (const Field& f : fields) putLittle(bytes, f.at, f.value, f.count);
+        cases.push_back({"bmp " + label, bytes, invalid});
+    };
+    cases.push_back({"bmp with PNG magic", QByteArray("\x89PNG\r\n\x1a\n", 8) + valid.mid(8), invalid});
+    patched("100000 x 100000", {{18, 100000, 4}, {22, 100000, 4}});
+    patched("width 2^30 (byte count overflows)", {{18, 0x40000000u, 4}});
+    patched("width -1", {{18, 0xffffffffu, 4}});
+    patched("height INT_MIN", {{22, 0x80000000u, 4}});
+    patched("height 10000 in a small file", {{22, 10000, 4}});
+    patched("zero width", {{18, 0, 4}});
+    patched("header size 2^31", {{14, 0x80000000u, 4}});
+    patched("64 bits per pixel", {{28, 64, 2}});
+    return cases;
+}
+
+std::vector<HostileCase> pngCases(const QByteArray& valid) {
+    const std::string invalid = "PNG image is not valid";
+    std::vector<HostileCase> cases =
+        truncations("png", valid, invalid, {0, 4, 8, 20, 33, 60, valid.size() / 2, valid.size() - 13});
+    cases.push_back({"png with BMP magic", QByteArray("BM") + valid.mid(2), invalid});
+    cases.push_back({"png 100000 x 100000", withPngSize(valid, 100000, 100000), invalid});
+    cases.push_back({"png 2^31-1 square (byte count overflows)", withPngSize(valid, 0x7fffffff, 0x7fffffff), invalid});
+    QByteArray badCrc = valid;
+    badCrc[30] = static_cast<char>(badCrc[30] ^ 0x55);
+    cases.push_back({"png with a broken header checksum", badCrc, invalid});
+    return cases;
+}
+
+std::vector<HostileCase> jpegCases(const QByteArray& valid) {
+    std::vector<HostileCase> cases;
+    cases.push_back({"jpeg empty", QByteArray(), jpegError(JERR_INPUT_EMPTY)});
+    for (qsizetype length : {qsizetype{1}, qsizetype{2}, qsizetype{100}, qsizetype{400}, valid.size() / 2, valid.size() - 2})
+        cases.push_back({"jpeg truncated to " + std::to_string(length), valid.left(length),
+                         jpegError(JWRN_JPEG_EOF)});
+    cases.push_back({"jpeg with BMP magic", QByteArray("BM") + valid.mid(2), jpegError(JERR_NO_SOI)});
+    cases.push_back({"jpeg 30000 x 30000", withJpegSize(valid, 30000, 30000), jpegError(JERR_IMAGE_TOO_BIG)});
+    cases.push_back({"jpeg 65535 x 65535 (byte count overflows)", withJpegSize(valid, 65535, 65535),
+                     jpegError(JERR_IMAGE_TOO_BIG)});
+    cases.push_back({"jpeg zero width", withJpegSize(valid, 0, 16), jpegError(JERR_EMPTY_IMAGE)});
+    QByteArray scrambled = valid;
+    for (qsizetype i = valid.size() / 2; i < valid.size() / 2 + 64; ++i) scrambled[i] = static_cast<char>(0xff);
+    cases.push_back({"jpeg with scrambled data", scrambled, "<any JPEG error>"});
+    return cases;
+}
+
+TEST_F(PictureFiles, HostileFilesAreRefusedWithTheReadersMessage) {
+    writePicture(noisePattern(40, 30), path("valid.png"));
+    writePicture(noisePattern(40, 30), path("valid.jpg"));
+    const struct {
+        const char* name;
+        std::vector<HostileCase> cases;
+    } kinds[] = {
+        {"bad.bmp", bitmapCases()},
+        {"bad.png", pngCases(readBytes(path("valid.png")))},
+        {"bad.jpg", jpegCases(readBytes(path("valid.jpg")))},
+    };
+    for (const auto& kind : kinds)
+        for (const HostileCase& c : kind.cases) {
+            writeBytes(path(kind.name), c.bytes);
+            const std::string message = messageOf(path(kind.name));
+            if (c.message == "<any JPEG error>")
+                EXPECT_TRUE(message.starts_with("JPEG error #")) << c.label << ": " << message;
+            else
+                EXPECT_EQ(message, c.message) << c.label;
+        }
+}
+
+}  // namespace
