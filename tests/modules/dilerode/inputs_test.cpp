@@ -1,0 +1,187 @@
+// The checks every call passes, in their order, and the method lookup after them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "dilerode_call.h"
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+// The five inputs of a call that passes every check, and how many of them are passed.
+struct Args {
+    pak::ArrayPtr method = pak::makeString("dilate_gray_flat");
+    pak::ArrayPtr image = pak::makeArray<double>({3, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    pak::ArrayPtr nhood = pak::makeArray<double>({3, 3}, std::vector<double>(9, 1.0));
+    pak::ArrayPtr height = pak::makeArray<double>({3, 3});
+    pak::ArrayPtr m = pak::makeScalar(7);
+    int count = 4;
+
+    pak::CallResult call() const {
+        std::vector<const qlArray*> all{method.get(), image.get(), nhood.get(), height.get(), m.get()};
+        all.resize(static_cast<size_t>(count));
+        return pak::call("dilerode", all);
+    }
+};
+
+// Faults of the later checks, so a row shows that its own check comes first.
+void breakName(Args& a) { a.method = pak::makeString("no_such_method"); }
+void breakM(Args& a) {
+    breakName(a);
+    a.m = pak::makeArray<double>({1, 2}, {1, 2});
+    a.count = 5;
+}
+void breakHeight(Args& a) {
+    breakM(a);
+    a.height = pak::makeArray<double>({2, 2});
+}
+void breakNhood(Args& a) {
+    breakHeight(a);
+    a.nhood = pak::makeArray<double>({1, 2}, {1, 2});
+}
+void breakImage(Args& a) {
+    breakNhood(a);
+    a.image = pak::makeArray<double>({2, 2}, {1, NaN, 3, 4});
+}
+
+struct OrderCase {
+    const char* what;
+    std::function<void(Args&)> arrange;
+    const char* identifier;
+    const char* message;
+};
+
+const OrderCase ORDER[] = {
+    {"three inputs", [](Args& a) { breakImage(a); a.method = pak::makeScalar(1); a.count = 3; },
+     "Images:dilerode:tooFewInputs", "Not enough input arguments."},
+    {"numeric method", [](Args& a) { breakImage(a); a.method = pak::makeScalar(1); },
+     "Images:dilerode:firstInputMustBeMethodString", "First input argument must be a method string."},
+    {"char image", [](Args& a) { breakNhood(a); a.image = pak::makeString("abc"); },
+     "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
+    {"cell image", [](Args& a) { breakNhood(a); a.image = pak::makeCell({}); },
+     "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
+    {"sparse image", [](Args& a) { breakNhood(a); a.image = pak::makeSparse(3, 3); },
+     "Images:dilerode:inputImageMustBeNonsparse", "Input image must not be sparse."},
+    {"complex image with NaN", [](Args& a) { breakNhood(a); a.image = pak::makeComplex<double>({1, 2}, {NaN, 1}, {0, 2}); },
+     "Images:dilerode:inputImageMustBeReal", "Input image must be real."},
+    {"double image with NaN last", [](Args& a) { breakNhood(a); a.image = pak::makeArray<double>({2, 2}, {1, 2, 3, NaN}); },
+     "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
+    {"single image with NaN", [](Args& a) { breakNhood(a); a.image = pak::makeArray<float>({1, 2}, {0, std::nanf("")}); },
+     "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
+    {"logical nhood", [](Args& a) { breakHeight(a); a.nhood = pak::makeLogical({1, 1}, {1}); },
+     "Images:neighborhood:domainMustBeRealDoubleArray", "DOMAIN must be a real double array."},
+    {"nhood with a 2", [](Args& a) { breakHeight(a); a.nhood = pak::makeArray<double>({1, 2}, {1, 2}); },
+     "Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s."},
+    {"scalar nhood 2", [](Args& a) { breakHeight(a); a.nhood = pak::makeScalar(2); },
+     "Images:neighborhood:invalidScalarDomain", "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26."},
+    {"sparse height of another size", [](Args& a) { breakM(a); a.height = pak::makeSparse(2, 2); },
+     "Images:dilerode:heightMustBeNonsparse", "Height must not be sparse."},
+    {"single height of another size", [](Args& a) { breakM(a); a.height = pak::makeArray<float>({2, 2}); },
+     "Images:dilerode:heightMustBeDoubleArray", "Height must be a double array."},
+    {"complex height of another size",
+     [](Args& a) { breakM(a); a.height = pak::makeComplex<double>({1, 2}, {0, 0}, {1, 1}); },
+     "Images:dilerode:heightMustBeReal", "Height must be real."},
+    {"height 1x9 for a 3x3 nhood", [](Args& a) { breakM(a); a.height = pak::makeArray<double>({1, 9}); },
+     "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
+    {"height 3x3x2 for a 3x3 nhood", [](Args& a) { breakM(a); a.height = pak::makeArray<double>({3, 3, 2}); },
+     "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
+    {"M 1x2", [](Args& a) { breakM(a); },
+     "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
+    {"M single", [](Args& a) { breakName(a); a.m = pak::makeArray<float>({1, 1}, {3}); a.count = 5; },
+     "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
+    {"M 2.5", [](Args& a) { breakName(a); a.m = pak::makeScalar(2.5); a.count = 5; },
+     "Images:dilerode:inputMMustBeInteger", "M must be an integer."},
+    {"M NaN", [](Args& a) { breakName(a); a.m = pak::makeScalar(NaN); a.count = 5; },
+     "Images:dilerode:inputMMustBeInteger", "M must be an integer."},
+    {"unknown name", [](Args& a) { breakName(a); },
+     "Images:dilerode:unknownMethodString", "Unknown method string."},
+};
+
+class CheckOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(CheckOrder, FirstFailingCheckDecides) {
+    Args args;
+    GetParam().arrange(args);
+    EXPECT_TRUE(failedWith(args.call(), GetParam().identifier, GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dilerode, CheckOrder, ::testing::ValuesIn(ORDER), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
+
+TEST(DilerodeInputs, TheGoodArgumentsPass) {
+    Args args;
+    EXPECT_TRUE(succeeded(args.call()));
+}
+
+// M is checked for every method when exactly five inputs come, and not at all with six.
+TEST(DilerodeInputs, MIsCheckedForEveryMethodWithFiveInputsOnly) {
+    for (const char* method : {"dilate_binary", "dilate_gray_flat", "erode_gray_nonflat", "dilate_binary_packed"}) {
+        SCOPED_TRACE(method);
+        Args five;
+        five.method = pak::makeString(method);
+        five.m = pak::makeScalar(2.5);
+        five.count = 5;
+        EXPECT_TRUE(failedWithId(five.call(), "Images:dilerode:inputMMustBeInteger"));
+    }
+    Args inf;
+    inf.m = pak::makeScalar(Inf);
+    inf.count = 5;
+    EXPECT_TRUE(succeeded(inf.call()));
+
+    Args six;
+    six.m = pak::makeScalar(2.5);
+    pak::ArrayPtr extra = pak::makeString("ignored");
+    pak::CallResult r = pak::call("dilerode", {six.method.get(), six.image.get(), six.nhood.get(), six.height.get(),
+                                               six.m.get(), extra.get()});
+    EXPECT_TRUE(succeeded(r));
+}
+
+TEST(DilerodeInputs, OnlyExactNamesSelectAMethod) {
+    for (const char* name : {"Dilate_gray_flat", "dilate_gray_flat ", "", "dilate", "dilate_gray_flat_x"}) {
+        SCOPED_TRACE(name);
+        Args args;
+        args.method = pak::makeString(name);
+        EXPECT_TRUE(failedWith(args.call(), "Images:dilerode:unknownMethodString", "Unknown method string."));
+    }
+}
+
+// A name that holds a NUL character after a valid name is not that name.
+TEST(DilerodeInputs, ANameWithAnEmbeddedNulIsUnknown) {
+    const std::u16string text = u"dilate_gray_flat" + std::u16string(1, u'\0') + u"x";
+    Args args;
+    args.method = pak::makeNumeric(qlCHAR_CLASS, {1, static_cast<int32_t>(text.size())});
+    std::copy(text.begin(), text.end(), static_cast<qlChar*>(qlGetData(args.method.get())));
+    EXPECT_TRUE(failedWith(args.call(), "Images:dilerode:unknownMethodString", "Unknown method string."));
+}
+
+TEST(DilerodeInputs, EveryTableNameReachesItsMethod) {
+    // Each method's own first check shows that the name reached it.
+    const struct {
+        const char* name;
+        const char* identifier;
+    } table[] = {
+        {"dilate_binary", "Images:dilerode:inputImageMustBeLogicalForDilateMethod"},
+        {"erode_binary", "Images:dilerode:inputImageMustBeLogicalForErodeMethod"},
+        {"dilate_binary_packed", "Images:dilerode:inputImageMustBeUint32ForPackedMethods"},
+        {"erode_binary_packed", "Images:dilerode:inputImageMustBeUint32ForPackedMethods"},
+        {"dilate_gray_flat", "Images:dilerode:internalInvalidClass"},
+        {"erode_gray_flat", "Images:dilerode:internalInvalidClass"},
+        {"dilate_gray_nonflat", "Images:dilerode:internalInvalidClass"},
+        {"erode_gray_nonflat", "Images:dilerode:internalInvalidClass"},
+    };
+    pak::ArrayPtr int64Image = pak::makeArray<int64_t>({2, 2}, {1, 2, 3, 4});
+    pak::ArrayPtr square = pak::makeArray<double>({3, 3}, std::vector<double>(9, 1.0));
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(failedWithId(dilerode_test::run(row.name, int64Image.get(), square.get()), row.identifier));
+    }
+}
+
+}  // namespace
