@@ -1,0 +1,105 @@
+// Entry of the reconstruction module: argument checks, neighbourhood and walkers, and the
+// choice of the per-class routine.
+#include <cstdint>
+
+#include "host_interface.h"
+#include "neighborhood.h"
+#include "reconstruct.h"
+
+namespace {
+
+void checkSameSize(const qlArray* marker, const qlArray* mask) {
+    const int32_t numDims = qlGetNumberOfDimensions(marker);
+    bool same = numDims == qlGetNumberOfDimensions(mask);
+    const int32_t* a = qlGetDimensions(marker);
+    const int32_t* b = qlGetDimensions(mask);
+    for (int32_t k = 0; same && k < numDims; ++k) same = a[k] == b[k];
+    if (!same)
+        pakErrMsgIdAndTxt("Images:geofill:notSameSize", "%s",
+                          "Function geofill expected MARKER and MASK to be the same size.");
+}
+
+// Sparse and complex arrays have data blocks that cannot be read as full real arrays.
+void checkRealNonsparse(const qlArray* a) {
+    if (qlIsSparse(a) || qlIsComplex(a))
+        pakErrMsgIdAndTxt("Images:geofill:expectedRealNonsparse", "%s",
+                          "Function geofill expected MARKER and MASK to be real and nonsparse.");
+}
+
+void checkInputs(int, qlArray*[], int numInputs, const qlArray* inputs[]) {
+    // These two messages are the format itself.
+    if (numInputs < 2)
+        pakErrMsgIdAndTxt("Images:geofillpak:tooFewInputs", "GEOFILLPAK needs at least two input arguments.");
+    if (numInputs > 3)
+        pakErrMsgIdAndTxt("Images:geofillpak:tooManyInputs", "GEOFILLPAK needs at most three input arguments.");
+    const qlArray* marker = inputs[0];
+    const qlArray* mask = inputs[1];
+    if (qlGetClassID(marker) != qlGetClassID(mask))
+        pakErrMsgIdAndTxt("Images:geofill:notSameClass", "%s",
+                          "Function geofill expected MARKER and MASK to have the same class.");
+    checkSameSize(marker, mask);
+    checkRealNonsparse(marker);
+    checkRealNonsparse(mask);
+}
+
+template <typename T>
+void checkNoNaNs(const T* marker, const T* mask, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (qlIsNaN(double(marker[i])) || qlIsNaN(double(mask[i])))
+            pakErrMsgIdAndTxt("Images:geofill:containsNaN", "%s", "MARKER and MASK may not contain NaNs.");
+}
+
+template <typename T>
+void reconstructData(void* result, const void* mask, int32_t n, NeighborWalker* walkers[3]) {
+    reconstruct(static_cast<T*>(result), static_cast<const T*>(mask), n, walkers[2], walkers[0], walkers[1]);
+}
+
+template <typename T>
+void reconstructFloating(void* result, const void* mask, int32_t n, NeighborWalker* walkers[3]) {
+    checkNoNaNs(static_cast<const T*>(result), static_cast<const T*>(mask), n);
+    reconstructData<T>(result, mask, n, walkers);
+}
+
+// walkers: preceding, following, all but the centre.
+void dispatch(qlArray* result, const qlArray* mask, int32_t n, NeighborWalker* walkers[3]) {
+    void* I = qlGetData(result);
+    const void* J = qlGetData(mask);
+    switch (qlGetClassID(result)) {
+        case qlDOUBLE_CLASS: return reconstructFloating<double>(I, J, n, walkers);
+        case qlSINGLE_CLASS: return reconstructFloating<float>(I, J, n, walkers);
+        case qlLOGICAL_CLASS: return reconstructData<uint8_t>(I, J, n, walkers);
+        case qlINT8_CLASS: return reconstructData<int8_t>(I, J, n, walkers);
+        case qlUINT8_CLASS: return reconstructData<uint8_t>(I, J, n, walkers);
+        case qlINT16_CLASS: return reconstructData<int16_t>(I, J, n, walkers);
+        case qlUINT16_CLASS: return reconstructData<uint16_t>(I, J, n, walkers);
+        case qlINT32_CLASS: return reconstructData<int32_t>(I, J, n, walkers);
+        case qlUINT32_CLASS: return reconstructData<uint32_t>(I, J, n, walkers);
+        default: pakErrMsgIdAndTxt("Images:geofill:badClass", "%s", "Unsupported input class.");
+    }
+}
+
+}  // namespace
+
+extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
+    checkInputs(numOutputs, outputs, numInputs, inputs);
+    const qlArray* marker = inputs[0];
+    const qlArray* mask = inputs[1];
+    outputs[0] = qlDuplicateArray(marker);
+    if (qlIsEmpty(outputs[0])) return;
+
+    const int32_t n = qlGetNumberOfElements(marker);
+    const int32_t numDims = qlGetNumberOfDimensions(marker);
+    const int32_t* dims = qlGetDimensions(marker);
+    Neighborhood* nh = numInputs >= 3 ? neighborhoodFromDomain(inputs[2], CENTER_MIDDLE_LOW)
+                                      : fullNeighborhood(numDims);
+    NeighborWalker* walkers[3] = {
+        createWalker(nh, dims, numDims, DROP_CENTER | DROP_FOLLOWING),
+        createWalker(nh, dims, numDims, DROP_CENTER | DROP_PRECEDING),
+        createWalker(nh, dims, numDims, DROP_CENTER),
+    };
+    freeNeighborhood(nh);
+
+    dispatch(outputs[0], mask, n, walkers);
+
+    for (NeighborWalker* w : walkers) freeWalker(w);
+}

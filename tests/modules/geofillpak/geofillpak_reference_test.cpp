@@ -1,0 +1,190 @@
+// geofillpak against the fixed-point definition on random inputs of every supported class:
+// repeat "each element becomes the smaller of its MASK value and the largest of itself and
+// its neighbours" until nothing changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "module_test.h"
+#include "pak.h"
+
+namespace {
+
+using Offsets = std::vector<std::vector<int32_t>>;
+
+// All vectors of {-1,0,1}^d with at most maxNonzero nonzero components.
+Offsets cubeOffsets(size_t d, size_t maxNonzero) {
+    Offsets out;
+    std::vector<int32_t> v(d, -1);
+    size_t total = 1;
+    for (size_t k = 0; k < d; ++k) total *= 3;
+    for (size_t i = 0; i < total; ++i) {
+        if (size_t(std::count_if(v.begin(), v.end(), [](int32_t c) { return c != 0; })) <= maxNonzero)
+            out.push_back(v);
+        for (size_t k = 0; k < d && ++v[k] > 1; ++k) v[k] = -1;
+    }
+    return out;
+}
+
+template <typename T>
+std::vector<T> fixedPoint(std::vector<T> I, const std::vector<T>& J, const pak::Dims& dims,
+                          const Offsets& offsets) {
+    const size_t d = std::max(dims.size(), offsets.empty() ? size_t(0) : offsets[0].size());
+    std::vector<int64_t> size(d, 1);
+    for (size_t k = 0; k < dims.size(); ++k) size[k] = dims[k];
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (size_t p = 0; p < I.size(); ++p) {
+            std::vector<int64_t> sub(d);
+            for (size_t k = 0, r = p; k < d; ++k) {
+                sub[k] = int64_t(r) % size[k];
+                r /= size_t(size[k]);
+            }
+            T v = I[p];
+            for (const auto& o : offsets) {
+                int64_t q = 0, stride = 1;
+                bool inside = true;
+                for (size_t k = 0; k < d; ++k) {
+                    const int64_t s = sub[k] + (k < o.size() ? o[k] : 0);
+                    inside = inside && s >= 0 && s < size[k];
+                    q += s * stride;
+                    stride *= size[k];
+                }
+                if (inside) v = std::max(v, I[q]);
+            }
+            v = std::min(v, J[p]);
+            if (v != I[p]) {
+                I[p] = v;
+                changed = true;
+            }
+        }
+    }
+    return I;
+}
+
+// A random mask that contains -o whenever it contains o (centre chosen at random).
+struct SymmetricMask {
+    pak::Dims dims;
+    std::vector<double> values;
+    Offsets offsets;
+};
+
+SymmetricMask randomSymmetricMask(std::mt19937& rng, size_t d) {
+    SymmetricMask m;
+    m.dims.assign(std::max<size_t>(d, 2), 1);
+    for (size_t k = 0; k < d; ++k) m.dims[k] = 3;
+    const Offsets all = cubeOffsets(d, d);
+    m.values.assign(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const size_t mirror = all.size() - 1 - i;  // the negated vector in column-major order
+        if (i <= mirror) m.values[i] = m.values[mirror] = rng() % 2;
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        if (m.values[i] != 0) m.offsets.push_back(all[i]);
+    if (d == 1) {  // a 3x1 mask still has two dimensions
+        for (auto& o : m.offsets) o.push_back(0);
+    }
+    return m;
+}
+
+template <typename T>
+T randomValue(std::mt19937& rng) {
+    if constexpr (std::is_floating_point_v<T>)
+        return T(std::uniform_int_distribution<int>(-40, 40)(rng)) / T(4);
+    else
+        return T(std::uniform_int_distribution<int64_t>(std::numeric_limits<T>::min(),
+                                                        std::numeric_limits<T>::max())(rng));
+}
+
+// Few distinct levels, so that plateaus and ties occur.
+template <typename T>
+std::pair<std::vector<T>, std::vector<T>> randomMarkerAndMask(std::mt19937& rng, size_t n) {
+    std::vector<T> levels(4);
+    for (auto& l : levels) l = randomValue<T>(rng);
+    std::sort(levels.begin(), levels.end());
+    std::vector<T> I(n), J(n);
+    for (size_t i = 0; i < n; ++i) {
+        J[i] = levels[rng() % 4];
+        I[i] = rng() % 5 == 0 ? J[i] : std::min(J[i], levels[rng() % 4]);
+        if (rng() % 2) I[i] = levels[0];
+    }
+    return {I, J};
+}
+
+
+struct Connectivity {
+    std::string name;
+    std::vector<double> conn;  // empty: two inputs
+    pak::Dims connDims;
+    Offsets offsets;
+};
+
+std::vector<Connectivity> connectivities(std::mt19937& rng, size_t imageDims) {
+    std::vector<Connectivity> out;
+    out.push_back({"default", {}, {}, cubeOffsets(imageDims, imageDims)});
+    out.push_back({"4", {4}, {1, 1}, cubeOffsets(2, 1)});
+    out.push_back({"8", {8}, {1, 1}, cubeOffsets(2, 2)});
+    out.push_back({"6", {6}, {1, 1}, cubeOffsets(3, 1)});
+    out.push_back({"26", {26}, {1, 1}, cubeOffsets(3, 3)});
+    for (size_t d : {1u, 2u, 3u}) {
+        for (int t = 0; t < 2; ++t) {
+            SymmetricMask m = randomSymmetricMask(rng, d);
+            out.push_back({"mask " + std::to_string(d) + "-D", m.values, m.dims, m.offsets});
+        }
+    }
+    return out;
+}
+
+template <typename T>
+pak::ArrayPtr arrayOf(const pak::Dims& dims, const std::vector<T>& v, bool logical) {
+    if (logical) return pak::makeLogical(dims, std::vector<uint8_t>(v.begin(), v.end()));
+    return pak::makeArray<T>(dims, v);
+}
+
+template <typename T>
+void compareOnRandomInputs(unsigned seed, bool logical = false) {
+    std::mt19937 rng(seed);
+    const std::vector<pak::Dims> shapes = {{1, 1}, {1, 9}, {7, 1}, {6, 5}, {13, 11}, {4, 5, 3}, {3, 1, 6}, {5, 4, 4}};
+    for (const pak::Dims& dims : shapes) {
+        size_t n = 1;
+        for (int32_t s : dims) n *= size_t(s);
+        for (const Connectivity& c : connectivities(rng, dims.size())) {
+            std::vector<T> I, J;
+            if (logical) {
+                I.resize(n);
+                J.resize(n);
+                for (size_t i = 0; i < n; ++i) {
+                    J[i] = rng() % 3 != 0;
+                    I[i] = J[i] && rng() % 6 == 0;
+                }
+            } else {
+                std::tie(I, J) = randomMarkerAndMask<T>(rng, n);
+            }
+            pak::ArrayPtr marker = arrayOf(dims, I, logical);
+            pak::ArrayPtr mask = arrayOf(dims, J, logical);
+            pak::ArrayPtr conn = c.conn.empty() ? nullptr : pak::makeArray<double>(c.connDims, c.conn);
+            pak::CallResult r = conn ? pak::call("geofillpak", {marker.get(), mask.get(), conn.get()})
+                                     : pak::call("geofillpak", {marker.get(), mask.get()});
+            ASSERT_TRUE(succeeded(r)) << c.name;
+            ASSERT_EQ(qlIsLogical(r.output()), logical);
+            ASSERT_EQ(pak::values<T>(r.output()), fixedPoint(I, J, dims, c.offsets))
+                << "connectivity " << c.name << ", " << dims.size() << "-D image of " << n << " elements";
+        }
+    }
+}
+
+TEST(GeofillpakReference, Double) { compareOnRandomInputs<double>(1); }
+TEST(GeofillpakReference, Single) { compareOnRandomInputs<float>(2); }
+TEST(GeofillpakReference, Int8) { compareOnRandomInputs<int8_t>(3); }
+TEST(GeofillpakReference, Uint8) { compareOnRandomInputs<uint8_t>(4); }
+TEST(GeofillpakReference, Int16) { compareOnRandomInputs<int16_t>(5); }
+TEST(GeofillpakReference, Uint16) { compareOnRandomInputs<uint16_t>(6); }
+TEST(GeofillpakReference, Int32) { compareOnRandomInputs<int32_t>(7); }
+TEST(GeofillpakReference, Uint32) { compareOnRandomInputs<uint32_t>(8); }
+TEST(GeofillpakReference, Logical) { compareOnRandomInputs<uint8_t>(9, true); }
+
+}  // namespace
