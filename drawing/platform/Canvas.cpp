@@ -60,16 +60,17 @@ void Canvas::drawClosed(const RoundedBox& box) {
     if (box.isEmpty()) return;
     SpanPainter painter(*bitmap_, changed_);
     const std::int64_t width = penWidth(pen_);
-    // Outline = outer \ inner, fill = inner: the two never share a pixel.
+    // Outline = outer \ inner, fill = inner: the two never share a pixel. A wide outline
+    // reaches width / 2 pixels out of the figure's edge and the rest in.
     const std::int64_t outward = width / 2;
     const RoundedBox outer = width == 1 ? box : box.grown(outward);
     const RoundedBox inner = box.grown(outward - width);
     const Span rows = outer.rows().intersected(painter.rows());
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
         const Span o = outer.row(y);
-        Span i = inner.row(y).intersected(o);
-        if (width == 1)  // a pixel is inside only when its row neighbours are in the figure too
-            i = i.intersected(box.row(y - 1)).intersected(box.row(y + 1));
+        // A one-pixel outline is the figure's border: the pixels with a neighbour outside it.
+        const Span i = width == 1 ? Span{o.begin + 1, o.end - 1}.intersected(box.row(y - 1)).intersected(box.row(y + 1))
+                                  : inner.row(y).intersected(o);
         if (i.isEmpty()) {
             paintOutline(painter, y, o, box, pen_, brush_);
             continue;
@@ -129,7 +130,10 @@ void Canvas::fillRect(const Rect& rect) {
 }
 
 void Canvas::copyRect(const Rect& dest, const Bitmap& source, const Rect& sourceRect) {
-    if (dest.width() != sourceRect.width() || dest.height() != sourceRect.height())
+    // In 64 bits: a rectangle far out may span more than the int range.
+    const auto extent = [](int from, int to) { return std::int64_t{to} - from; };
+    if (extent(dest.left, dest.right) != extent(sourceRect.left, sourceRect.right) ||
+        extent(dest.top, dest.bottom) != extent(sourceRect.top, sourceRect.bottom))
         throw std::invalid_argument("copyRect needs rectangles of the same size");
     copyPixels(dest.left, dest.top, source, sourceRect);
 }

@@ -1,0 +1,311 @@
+// Figures of the raster canvas, pixel for pixel, and the conventions they keep.
+#include "canvas_test_support.h"
+
+#include "Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace doodle {
+namespace {
+
+using testing::brushColour;
+using testing::penColour;
+using testing::picture;
+using testing::rows;
+
+struct FigureCase {
+    const char* name;
+    int width, height;
+    std::function<void(Canvas&)> draw;
+    std::string expected;
+};
+
+void clearBrush(Canvas& c) { c.brush().style = BrushStyle::bsClear; }
+
+std::vector<FigureCase> figureCases() {
+    return {
+        {"horizontal line stops before its end point", 8, 3,
+         [](Canvas& c) { c.moveTo(1, 1); c.lineTo(5, 1); },
+         rows("........", ".####...", "........")},
+        {"line drawn right to left stops before its end point", 8, 3,
+         [](Canvas& c) { c.moveTo(5, 1); c.lineTo(1, 1); },
+         rows("........", "..####..", "........")},
+        {"vertical line", 4, 6,
+         [](Canvas& c) { c.moveTo(2, 0); c.lineTo(2, 4); },
+         rows("..#.", "..#.", "..#.", "..#.", "....", "....")},
+        {"diagonal line", 6, 6,
+         [](Canvas& c) { c.moveTo(0, 0); c.lineTo(4, 4); },
+         rows("#.....", ".#....", "..#...", "...#..", "......", "......")},
+        {"shallow line steps to the nearest row", 8, 4,
+         [](Canvas& c) { c.moveTo(0, 0); c.lineTo(6, 2); },
+         rows("##......", "..###...", ".....#..", "........")},
+        {"steep line steps to the nearest column", 5, 6,
+         [](Canvas& c) { c.moveTo(1, 0); c.lineTo(3, 5); },
+         rows(".#...", ".#...", "..#..", "..#..", "...#.", ".....")},
+        {"line of no length paints nothing", 5, 5,
+         [](Canvas& c) { c.moveTo(2, 2); c.lineTo(2, 2); },
+         rows(".....", ".....", ".....", ".....", ".....")},
+        {"rectangle excludes its right and bottom edges", 8, 6,
+         [](Canvas& c) { clearBrush(c); c.rectangle(2, 1, 6, 4); },
+         rows("........", "..####..", "..#..#..", "..####..", "........", "........")},
+        {"solid brush fills inside the outline", 8, 6,
+         [](Canvas& c) { c.rectangle(1, 1, 7, 5); },
+         rows("........", ".######.", ".#rrrr#.", ".#rrrr#.", ".######.", "........")},
+        {"rectangle one pixel high is one row of outline", 8, 4,
+         [](Canvas& c) { c.rectangle(1, 2, 6, 3); },
+         rows("........", "........", ".#####..", "........")},
+        {"rectangle of no width paints nothing", 6, 6,
+         [](Canvas& c) { c.pen().width = 5; c.rectangle(3, 1, 3, 5); },
+         rows("......", "......", "......", "......", "......", "......")},
+        {"rectangle two by two is all outline", 4, 4,
+         [](Canvas& c) { c.rectangle(1, 1, 3, 3); },
+         rows("....", ".##.", ".##.", "....")},
+        {"wide outline is centred on the edge pixels", 10, 9,
+         [](Canvas& c) { c.pen().width = 3; c.rectangle(2, 2, 8, 7); },
+         rows("..........", ".########.", ".########.", ".########.", ".###rr###.", ".########.",
+              ".########.", ".########.", "..........")},
+        {"circle five across", 7, 7,
+         [](Canvas& c) { clearBrush(c); c.ellipse(1, 1, 6, 6); },
+         rows(".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", ".......")},
+        {"filled circle five across", 7, 7,
+         [](Canvas& c) { c.ellipse(1, 1, 6, 6); },
+         rows(".......", "..###..", ".#rrr#.", ".#rrr#.", ".#rrr#.", "..###..", ".......")},
+        {"ellipse in a one pixel box is that pixel", 3, 3,
+         [](Canvas& c) { c.ellipse(1, 1, 2, 2); },
+         rows("...", ".#.", "...")},
+        {"rounded rectangle cuts its corner pixels", 8, 6,
+         [](Canvas& c) { clearBrush(c); c.roundRect(0, 0, 8, 6, 4, 4); },
+         rows(".######.", "#......#", "#......#", "#......#", "#......#", ".######.")},
+        {"rounded rectangle with no corner is a rectangle", 6, 4,
+         [](Canvas& c) { clearBrush(c); c.roundRect(0, 0, 6, 4, 0, 3); },
+         rows("######", "#....#", "#....#", "######")},
+        {"hatched brush paints only its lines", 10, 10,
+         [](Canvas& c) { c.brush().style = BrushStyle::bsHorizontal; c.rectangle(0, 0, 10, 10); },
+         rows("##########", "#........#", "#........#", "#........#", "#........#", "#........#",
+              "#........#", "#........#", "#rrrrrrrr#", "##########")},
+    };
+}
+
+TEST(CanvasFigures, PaintExactlyTheirPixels) {
+    for (const FigureCase& figure : figureCases()) {
+        SCOPED_TRACE(figure.name);
+        Bitmap bitmap(figure.width, figure.height);
+        Canvas canvas(bitmap);
+        canvas.setPen({penColour, 1, PenStyle::psSolid, PenMode::pmCopy});
+        canvas.setBrush({brushColour, BrushStyle::bsSolid});
+        figure.draw(canvas);
+        EXPECT_EQ(picture(bitmap), figure.expected);
+    }
+}
+
+TEST(CanvasLine, MovesTheCurrentPositionToItsEnd) {
+    Bitmap bitmap(10, 10);
+    Canvas canvas(bitmap);
+    canvas.moveTo(-3, 4);
+    EXPECT_EQ(canvas.penPos(), (Point{-3, 4}));
+    canvas.lineTo(7, 2);
+    EXPECT_EQ(canvas.penPos(), (Point{7, 2}));
+    canvas.lineTo(7, 2);
+    EXPECT_EQ(canvas.penPos(), (Point{7, 2}));
+}
+
+// Each vertex belongs only to the segment leaving it, so a closed polyline in not-xor mode
+// leaves no hole at its corners.
+TEST(CanvasLine, PolylinePaintsEachVertexOnce) {
+    Bitmap bitmap(10, 10);
+    Canvas canvas(bitmap);
+    canvas.pen().mode = PenMode::pmNotXor;
+    canvas.moveTo(1, 1);
+    for (Point p : {Point{8, 1}, Point{8, 8}, Point{1, 8}, Point{1, 1}}) canvas.lineTo(p.x, p.y);
+    EXPECT_EQ(picture(bitmap), rows("..........", ".########.", ".#......#.", ".#......#.", ".#......#.",
+                                    ".#......#.", ".#......#.", ".#......#.", ".########.", ".........."));
+}
+
+TEST(CanvasLine, WidthZeroDrawsLikeWidthOne) {
+    const std::vector<std::function<void(Canvas&)>> figures = {
+        [](Canvas& c) { c.moveTo(2, 3); c.lineTo(27, 17); },
+        [](Canvas& c) { c.rectangle(3, 2, 25, 18); },
+        [](Canvas& c) { c.ellipse(1, 1, 29, 19); },
+        [](Canvas& c) { c.roundRect(2, 2, 28, 18, 9, 7); },
+    };
+    for (PenStyle style : {PenStyle::psSolid, PenStyle::psDot}) {
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            SCOPED_TRACE(i);
+            Bitmap one(30, 20), zero(30, 20);
+            Canvas a(one), b(zero);
+            a.setPen({penColour, 1, style, PenMode::pmCopy});
+            b.setPen({penColour, 0, style, PenMode::pmCopy});
+            figures[i](a);
+            figures[i](b);
+            EXPECT_EQ(picture(one), picture(zero));
+        }
+    }
+}
+
+// A wide line covers the pixels whose centres lie within half the width of the segment,
+// with round ends.
+TEST(CanvasLine, WideLineHasRoundEnds) {
+    Bitmap bitmap(40, 20);
+    Canvas canvas(bitmap);
+    canvas.pen() = {penColour, 5, PenStyle::psDash, PenMode::pmCopy};
+    canvas.moveTo(10, 10);
+    canvas.lineTo(30, 10);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const double along = std::clamp(double(x), 10.0, 30.0);
+            const bool inside = std::hypot(x - along, y - 10.0) <= 2.5;
+            EXPECT_EQ(bitmap.pixel(x, y) == penColour, inside) << x << ", " << y;
+        }
+}
+
+TEST(CanvasLine, EvenWidthIsThatManyPixelsAcross) {
+    for (int width : {2, 4, 10}) {
+        SCOPED_TRACE(width);
+        Bitmap bitmap(60, 60);
+        Canvas canvas(bitmap);
+        canvas.pen().width = width;
+        canvas.moveTo(10, 30);
+        canvas.lineTo(50, 30);
+        canvas.moveTo(30, 5);
+        canvas.lineTo(30, 20);
+        int across = 0, wide = 0;
+        for (int y = 0; y < 60; ++y) across += bitmap.pixel(40, y) == penColour;
+        for (int x = 0; x < 60; ++x) wide += bitmap.pixel(x, 12) == penColour;
+        EXPECT_EQ(across, width);
+        EXPECT_EQ(wide, width);
+    }
+}
+
+struct Corners {
+    int x1, y1, x2, y2;
+};
+
+TEST(CanvasClosedFigures, TakeTheirCornersInEitherOrder) {
+    const std::vector<std::function<void(Canvas&, Corners)>> figures = {
+        [](Canvas& c, Corners k) { c.rectangle(k.x1, k.y1, k.x2, k.y2); },
+        [](Canvas& c, Corners k) { c.ellipse(k.x1, k.y1, k.x2, k.y2); },
+        [](Canvas& c, Corners k) { c.roundRect(k.x1, k.y1, k.x2, k.y2, k.x1 - k.x2, (k.y1 - k.y2) / 2); },
+    };
+    const Corners orders[] = {{3, 4, 27, 19}, {27, 19, 3, 4}, {27, 4, 3, 19}, {3, 19, 27, 4}};
+    for (int width : {1, 4}) {
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            SCOPED_TRACE(::testing::Message() << "figure " << f << " width " << width);
+            std::set<std::string> pictures;
+            for (Corners k : orders) {
+                Bitmap bitmap(32, 24);
+                Canvas canvas(bitmap);
+                canvas.setPen({penColour, width, PenStyle::psDashDot, PenMode::pmCopy});
+                canvas.setBrush({brushColour, BrushStyle::bsDiagCross});
+                figures[f](canvas, k);
+                pictures.insert(picture(bitmap));
+            }
+            EXPECT_EQ(pictures.size(), 1u);
+        }
+    }
+}
+
+// The pen and brush together cover exactly the pixels whose centres lie inside the
+// inscribed ellipse, and the one-pixel outline is the border of that set.
+TEST(CanvasEllipse, CoversThePixelsInsideTheInscribedEllipse) {
+    const Corners boxes[] = {{2, 3, 9, 8}, {1, 1, 10, 10}, {4, 2, 16, 10}, {0, 0, 20, 14}, {3, 1, 10, 22}};
+    for (Corners box : boxes) {
+        SCOPED_TRACE(::testing::Message() << box.x1 << "," << box.y1 << "-" << box.x2 << "," << box.y2);
+        Bitmap bitmap(24, 24);
+        Canvas canvas(bitmap);
+        canvas.setBrush({brushColour, BrushStyle::bsSolid});
+        canvas.ellipse(box.x1, box.y1, box.x2, box.y2);
+        const double cx = (box.x1 + box.x2) / 2.0, cy = (box.y1 + box.y2) / 2.0;
+        const double a = (box.x2 - box.x1) / 2.0, b = (box.y2 - box.y1) / 2.0;
+        const auto inside = [&](int x, int y) {
+            const double u = (x + 0.5 - cx) / a, v = (y + 0.5 - cy) / b;
+            return u * u + v * v <= 1.0;
+        };
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const bool border = inside(x, y) && (!inside(x - 1, y) || !inside(x + 1, y) ||
+                                                     !inside(x, y - 1) || !inside(x, y + 1));
+                const Colour expected = border ? penColour : inside(x, y) ? brushColour : colours::white;
+                EXPECT_EQ(bitmap.pixel(x, y), expected) << x << ", " << y;
+            }
+    }
+}
+
+TEST(CanvasEllipse, TouchesAllFourSidesOfItsBoxAndIsSymmetric) {
+    const Corners boxes[] = {{2, 10, 42, 12}, {10, 2, 12, 42}, {1, 20, 47, 23}, {5, 5, 40, 40}, {3, 7, 38, 30}};
+    for (int width : {1, 3}) {
+        for (Corners box : boxes) {
+            SCOPED_TRACE(::testing::Message() << box.x1 << "," << box.y1 << " width " << width);
+            Bitmap bitmap(48, 48);
+            Canvas canvas(bitmap);
+            canvas.pen().width = width;
+            canvas.ellipse(box.x1, box.y1, box.x2, box.y2);
+            const int grow = width / 2;
+            int left = 48, right = -1, top = 48, bottom = -1;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    if (bitmap.pixel(x, y) != penColour) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    const int mx = box.x1 + box.x2 - 1 - x, my = box.y1 + box.y2 - 1 - y;
+                    EXPECT_EQ(bitmap.pixel(mx, y), penColour) << x << ", " << y;
+                    EXPECT_EQ(bitmap.pixel(x, my), penColour) << x << ", " << y;
+                }
+            EXPECT_EQ(left, box.x1 - grow);
+            EXPECT_EQ(right, box.x2 - 1 + grow);
+            EXPECT_EQ(top, box.y1 - grow);
+            EXPECT_EQ(bottom, box.y2 - 1 + grow);
+        }
+    }
+}
+
+TEST(CanvasEllipse, WideOutlineIsCentredOnTheEdge) {
+    Bitmap bitmap(60, 60);
+    Canvas canvas(bitmap);
+    canvas.pen().width = 5;
+    canvas.setBrush({brushColour, BrushStyle::bsSolid});
+    canvas.ellipse(10, 12, 41, 49);  // 31 x 37: middle column 25, middle row 30
+    std::string middleRow, middleColumn;
+    for (int x = 0; x < 60; ++x) middleRow += bitmap.pixel(x, 30) == penColour ? '#' : bitmap.pixel(x, 30) == brushColour ? 'r' : '.';
+    for (int y = 0; y < 60; ++y) middleColumn += bitmap.pixel(25, y) == penColour ? '#' : bitmap.pixel(25, y) == brushColour ? 'r' : '.';
+    // Edges at 10 and 40 across, 12 and 48 down; each band reaches 2 pixels either side.
+    EXPECT_EQ(middleRow, std::string(8, '.') + "#####" + std::string(25, 'r') + "#####" + std::string(17, '.'));
+    EXPECT_EQ(middleColumn, std::string(10, '.') + "#####" + std::string(31, 'r') + "#####" + std::string(9, '.'));
+}
+
+// The corners are quarters of an ellipse as wide and high as the corner size; the sides
+// between them are straight. Negative corner sizes count by their magnitude.
+TEST(CanvasRoundRect, CornersAreQuarterEllipsesOfTheCornerSize) {
+    for (int sign : {1, -1}) {
+        Bitmap bitmap(100, 60);
+        Canvas canvas(bitmap);
+        canvas.setBrush({penColour, BrushStyle::bsSolid});
+        canvas.roundRect(0, 0, 100, 60, 50 * sign, 30 * sign);
+        const auto inside = [](int x, int y) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double cx = px < 25 ? 25 : px > 75 ? 75 : px;  // nearest corner centre, or on the side
+            const double cy = py < 15 ? 15 : py > 45 ? 45 : py;
+            const double u = (px - cx) / 25, v = (py - cy) / 15;
+            return u * u + v * v <= 1.0;
+        };
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+                EXPECT_EQ(bitmap.pixel(x, y) == penColour, inside(x, y)) << x << ", " << y << " sign " << sign;
+    }
+}
+
+TEST(CanvasRoundRect, CornerLargerThanTheBoxGivesTheEllipse) {
+    Bitmap a(30, 20), b(30, 20);
+    Canvas ca(a), cb(b);
+    ca.roundRect(2, 3, 27, 18, 400, 300);
+    cb.ellipse(2, 3, 27, 18);
+    EXPECT_EQ(picture(a), picture(b));
+}
+
+}  // namespace
+}  // namespace doodle
