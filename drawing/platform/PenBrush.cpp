@@ -29,7 +29,7 @@ std::string_view penPattern(PenStyle style) {
     switch (style) {
     case PenStyle::psSolid: return "x";
     case PenStyle::psDash: return "xxxxxxxxx...";
-    case PenStyle::psDot: return "xx..";
+    case PenStyle::psDot: return "xxx...";
     case PenStyle::psDashDot: return "xxxxxxxxx...xxx...";
     case PenStyle::psDashDotDot: return "xxxxxxxxx...xxx...xxx...";
     }

@@ -1,0 +1,117 @@
+// One figure paints each pixel at most once: drawn in not-xor mode on white it looks exactly
+// as drawn in copy mode (a pixel painted twice would be white again), and drawn twice in
+// not-xor mode it restores any picture bit for bit. Checked for every tool, pen style,
+// brush style and a range of widths, inside the picture and across its edges.
+#include "canvas_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace doodle {
+namespace {
+
+enum class Tool { line, rectangle, ellipse, roundRect, freeHand };
+
+struct Drag {
+    int x1, y1, x2, y2;
+};
+
+// Inside the picture, across its left and bottom edges, and a thin sliver.
+const Drag drags[] = {{6, 5, 41, 33}, {-13, 22, 30, 55}, {44, 2, 40, 37}, {20, 30, 21, 10}};
+
+void drawTool(Canvas& canvas, Tool tool, Drag d) {
+    switch (tool) {
+    case Tool::line:
+        canvas.moveTo(d.x1, d.y1);
+        canvas.lineTo(d.x2, d.y2);
+        break;
+    case Tool::rectangle: canvas.rectangle(d.x1, d.y1, d.x2, d.y2); break;
+    case Tool::ellipse: canvas.ellipse(d.x1, d.y1, d.x2, d.y2); break;
+    case Tool::roundRect: canvas.roundRect(d.x1, d.y1, d.x2, d.y2, (d.x1 - d.x2) / 2, (d.y1 - d.y2) / 2); break;
+    case Tool::freeHand: break;  // drawn segment by segment below
+    }
+}
+
+// A free-hand stroke: each segment is one figure of its own.
+const std::vector<Point> stroke = {{3, 4}, {9, 6}, {15, 14}, {15, 20}, {8, 30}, {30, 33}, {46, 10}, {52, 12}};
+
+using Combination = std::tuple<Tool, PenStyle, BrushStyle, int>;
+
+class CanvasNotXor : public ::testing::TestWithParam<Combination> {
+protected:
+    static constexpr int width = 48, height = 40;
+
+    void setUpCanvas(Canvas& canvas, PenMode mode) const {
+        const auto [tool, penStyle, brushStyle, penWidth] = GetParam();
+        canvas.setPen({rgb(0x20, 0x60, 0xC0), penWidth, penStyle, mode});
+        canvas.setBrush({rgb(0xE0, 0x30, 0x50), brushStyle});
+    }
+
+    // Runs each figure of the combination on its own, with fn getting a fresh picture each time.
+    void forEachFigure(const std::function<void(const std::function<void(Canvas&)>&)>& fn) const {
+        const Tool tool = std::get<0>(GetParam());
+        if (tool == Tool::freeHand) {
+            for (std::size_t i = 1; i < stroke.size(); ++i)
+                fn([i](Canvas& c) {
+                    c.moveTo(stroke[i - 1].x, stroke[i - 1].y);
+                    c.lineTo(stroke[i].x, stroke[i].y);
+                });
+        } else {
+            for (Drag d : drags) fn([tool, d](Canvas& c) { drawTool(c, tool, d); });
+        }
+    }
+};
+
+TEST_P(CanvasNotXor, PaintsEachPixelAtMostOnce) {
+    int figure = 0;
+    forEachFigure([&](const std::function<void(Canvas&)>& draw) {
+        SCOPED_TRACE(figure++);
+        Bitmap copied(width, height), inverted(width, height);
+        Canvas copy(copied), notXor(inverted);
+        setUpCanvas(copy, PenMode::pmCopy);
+        setUpCanvas(notXor, PenMode::pmNotXor);
+        draw(copy);
+        draw(notXor);
+        EXPECT_EQ(copied, inverted);
+    });
+}
+
+TEST_P(CanvasNotXor, DrawnTwiceRestoresThePicture) {
+    int figure = 0;
+    forEachFigure([&](const std::function<void(Canvas&)>& draw) {
+        SCOPED_TRACE(figure++);
+        const Bitmap original = testing::noise(width, height, 42);
+        Bitmap bitmap = original;
+        Canvas canvas(bitmap);
+        setUpCanvas(canvas, PenMode::pmNotXor);
+        draw(canvas);
+        draw(canvas);
+        EXPECT_EQ(bitmap, original);
+    });
+}
+
+std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
+    static const char* tools[] = {"Line", "Rectangle", "Ellipse", "RoundRect", "FreeHand"};
+    static const char* pens[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
+    static const char* brushes[] = {"Solid", "Clear", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal"};
+    const auto [tool, pen, brush, w] = info.param;
+    return std::string(tools[int(tool)]) + "_Pen" + pens[int(pen)] + "_Brush" + brushes[int(brush)] + "_Width" + std::to_string(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryToolPenBrushAndWidth, CanvasNotXor,
+    ::testing::Combine(::testing::Values(Tool::line, Tool::rectangle, Tool::ellipse, Tool::roundRect, Tool::freeHand),
+                       ::testing::Values(PenStyle::psSolid, PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot,
+                                         PenStyle::psDashDotDot),
+                       ::testing::Values(BrushStyle::bsSolid, BrushStyle::bsClear, BrushStyle::bsBDiagonal,
+                                         BrushStyle::bsFDiagonal, BrushStyle::bsCross, BrushStyle::bsDiagCross,
+                                         BrushStyle::bsVertical, BrushStyle::bsHorizontal),
+                       ::testing::Values(0, 1, 3, 40)),
+    combinationName);
+
+}  // namespace
+}  // namespace doodle
