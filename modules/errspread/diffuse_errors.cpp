@@ -61,20 +61,24 @@ void loadLine(const ColorPlanes& image, const ScaleTable& scale, int32_t j, Line
 }
 
 // One column of the image, top to bottom; its errors go down the column and into the next one.
+// The 7/16 share for the following pixel is carried in a register rather than stored back,
+// since each pixel waits for it.
 void diffuseLine(const ColorLookup& lookup, const ErrorShares& shares, int32_t rows, bool hasNext, Line& current,
                  Line& next, uint16_t* indices) {
     const int32_t top = (1 << lookup.qe) - 1;
     const int32_t s = lookup.qe - lookup.qm;
     const int32_t qm = lookup.qm;
+    const int32_t m = lookup.numColors;
+    int32_t carry[3] = {0, 0, 0};
     for (int32_t i = 0; i < rows; ++i) {
         int32_t value[3];
-        for (int32_t ch = 0; ch < 3; ++ch) value[ch] = std::clamp(current.channel[ch][i], 0, top);
+        for (int32_t ch = 0; ch < 3; ++ch) value[ch] = std::clamp(current.channel[ch][i] + carry[ch], 0, top);
         const int32_t cell = ((value[0] >> s) << 2 * qm) + ((value[1] >> s) << qm) + (value[2] >> s);
         const int32_t index = lookup.inverseMap[cell];
         indices[i] = static_cast<uint16_t>(index);
         for (int32_t ch = 0; ch < 3; ++ch) {
-            const int32_t err = value[ch] - lookup.mapInt[index + ch * lookup.numColors];
-            if (i < rows - 1) current.channel[ch][i + 1] += shares.seven[err];
+            const int32_t err = value[ch] - lookup.mapInt[index + ch * m];
+            carry[ch] = shares.seven[err];  // dropped after the last pixel
             if (!hasNext) continue;
             int32_t* below = next.channel[ch];
             below[i] += shares.five[err];
