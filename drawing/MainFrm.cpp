@@ -1,0 +1,309 @@
+// TMainForm: the window, its controls, its lifetime and the exception boundary.
+#include "MainFrm.h"
+
+#include "ToolPictures.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <exception>
+
+using namespace doodle;
+
+TMainForm* MainForm = nullptr;
+Point LastClickPt;
+
+namespace {
+
+constexpr int ClientWidth = 745;
+constexpr int ClientHeight = 507;
+constexpr int PictureWidth = 1024;
+constexpr int PictureHeight = 768;
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* placedLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// The list and edit controls of the tool panel take the panel's colour instead of white.
+void useButtonFace(QWidget* widget) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    widget->setPalette(p);
+}
+
+QListWidget* styleList(QWidget* parent, const char* name, const QStringList& items, QRect geometry) {
+    auto* list = named(new QListWidget(parent), name);
+    list->addItems(items);
+    list->setGeometry(geometry);
+    list->setUniformItemSizes(true);
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, 13));
+    useButtonFace(list);
+    return list;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplication::beep(); }) {
+    setObjectName("MainForm");
+    setWindowTitle("Doodlebox");
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    createMenu();
+    stbMain = named(new StatusBar({480, 50}, this), "stbMain");
+    stbMain->setFixedHeight(19);
+    setStatusBar(stbMain);
+
+    auto* client = named(new QWidget(this), "MainFormClient");
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    createToolPanel();
+    createDrawingArea();
+    layout->addWidget(Panel1);
+    layout->addWidget(sbxMain, 1);
+    setCentralWidget(client);
+    Panel1->setParent(client);
+    sbxMain->setParent(client);
+
+    resize(ClientWidth, ClientHeight + mmMain->sizeHint().height());
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    setUpFileDialogs();
+    FormCreate();
+    connectHandlers();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::createMenu() {
+    mmMain = named(menuBar(), "mmMain");
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(name);
+        return action;
+    };
+    mmiFile = named(mmMain->addMenu("&File"), "mmiFile");
+    mmiNewFile = item(mmiFile, "mmiNewFile", "&New");
+    mmiOpenFile = item(mmiFile, "mmiOpenFile", "&Open...");
+    mmiSaveFile = item(mmiFile, "mmiSaveFile", "&Save");
+    mmiSaveAs = item(mmiFile, "mmiSaveAs", "Save &As...");
+    N1 = separator(mmiFile, "N1");
+    Print1 = item(mmiFile, "Print1", "P&rint");
+    N2 = separator(mmiFile, "N2");
+    mmiExit = item(mmiFile, "mmiExit", "E&xit");
+
+    Editt = named(mmMain->addMenu("&Edit"), "Editt");
+    mmiEdit = item(Editt, "mmiEdit", "E&dit");
+    mmiCut = item(Editt, "mmiCut", "Cu&t");
+    mmiCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    mmiCopy = item(Editt, "mmiCopy", "&Copy");
+    mmiCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mmiPaste = item(Editt, "mmiPaste", "&Paste");
+    mmiPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    Help1 = named(mmMain->addMenu("&Help"), "Help1");
+    About1 = item(Help1, "About1", "&About");
+}
+
+void TMainForm::createToolPanel() {
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setFixedWidth(145);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    createToolBar();
+
+    Label1 = placedLabel(Panel1, "Label1", "Brush style:", 16, 120);
+    RgGrpFillOptions = styleList(Panel1, "RgGrpFillOptions",
+                                 {"Solid", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal",
+                                  "No Brush"},
+                                 QRect(13, 140, 121, 50));
+    Label2 = placedLabel(Panel1, "Label2", "Pen style and width:", 16, 204);
+    penStyle = styleList(Panel1, "penStyle", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}, QRect(12, 224, 121, 48));
+
+    Edit1 = named(new QLineEdit("1", Panel1), "Edit1");
+    Edit1->setGeometry(12, 278, 104, 21);
+    useButtonFace(Edit1);
+    UpDown1 = named(new UpDown(Panel1), "UpDown1");
+    UpDown1->setGeometry(116, 278, 16, 21);
+    UpDown1->setRange(1, 2000);
+    UpDown1->setAssociate(Edit1);
+
+    cbxBorder = named(new QCheckBox("Border", Panel1), "cbxBorder");
+    cbxBorder->setGeometry(40, 306, 60, 17);
+    cbxBorder->setChecked(true);
+
+    pnlFgBgBorder = named(new ColorPanel(Panel1), "pnlFgBgBorder");
+    pnlFgBgBorder->setGeometry(-20, 328, 185, 15);
+    pnlFgBgInner = named(new ColorPanel(Panel1), "pnlFgBgInner");
+    pnlFgBgInner->setGeometry(-20, 341, 185, 15);
+
+    cgDrawingColors = named(new ColorGrid(Panel1), "cgDrawingColors");
+    cgDrawingColors->setGeometry(0, 356, 144, 136);
+    cgDrawingColors->setToolTip("Click right mousekey for inner color and left mousekey for border color");
+}
+
+void TMainForm::createToolBar() {
+    Panel2 = named(new QFrame(Panel1), "Panel2");
+    Panel2->setGeometry(29, 12, 85, 98);
+    Panel2->setFrameStyle(QFrame::NoFrame);
+    ToolBar1 = named(new QWidget(Panel2), "ToolBar1");
+    ToolBar1->setGeometry(0, 0, 85, 98);
+
+    ImageList1 = toolPictures();
+    struct ButtonSpec {
+        QToolButton** button;
+        const char* name;
+        const char* hint;
+    };
+    const ButtonSpec buttons[] = {
+        {&sbLine, "sbLine", "Draw Line"},          {&sbRectangle, "sbRectangle", "Draw Rectangle"},
+        {&sbEllipse, "sbEllipse", "Draw Ellipse"}, {&sbRoundRect, "sbRoundRect", "Draw RoundRect"},
+        {&sbRectSelect, "sbRectSelect", "Select Rect Area"}, {&sbFreeForm, "sbFreeForm", "Draw Any Form"},
+    };
+    // Two buttons to a row, wrapped to the bar's width.
+    constexpr int ButtonWidth = 42;
+    constexpr int ButtonHeight = 31;
+    for (int i = 0; i < 6; ++i) {
+        QToolButton* button = named(new QToolButton(ToolBar1), buttons[i].name);
+        button->setGeometry((i % 2) * ButtonWidth, (i / 2) * ButtonHeight, ButtonWidth, ButtonHeight);
+        button->setIcon(QIcon(QPixmap::fromImage(ImageList1[static_cast<size_t>(i)])));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(buttons[i].hint);
+        button->setAutoRaise(true);
+        button->setProperty("tag", i);
+        *buttons[i].button = button;
+    }
+}
+
+void TMainForm::createDrawingArea() {
+    sbxMain = named(new QScrollArea(this), "sbxMain");
+    sbxMain->setMinimumWidth(200);
+    auto* contents = named(new QWidget, "sbxMainContents");
+    contents->resize(PictureWidth, PictureHeight);
+    imgDrawingPad = named(new ImageControl(contents), "imgDrawingPad");
+    pbPasteBox = named(new QWidget(contents), "pbPasteBox");
+    pbPasteBox->hide();
+    sbxMain->setWidget(contents);
+    sbxMain->setWidgetResizable(false);
+    canvas_.setBitmap(imgDrawingPad->Picture());
+}
+
+void TMainForm::connectHandlers() {
+    auto guard = [this](void (TMainForm::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+    connect(mmiNewFile, &QAction::triggered, this, guard(&TMainForm::mmiNewFileClick));
+    connect(mmiOpenFile, &QAction::triggered, this, guard(&TMainForm::mmiOpenFileClick));
+    connect(mmiSaveFile, &QAction::triggered, this, guard(&TMainForm::mmiSaveFileClick));
+    connect(mmiSaveAs, &QAction::triggered, this, guard(&TMainForm::mmiSaveAsClick));
+    connect(mmiExit, &QAction::triggered, this, guard(&TMainForm::mmiExitClick));
+    connect(About1, &QAction::triggered, this, guard(&TMainForm::About1Click));
+
+    connect(sbLine, &QToolButton::clicked, this, [this] { Guarded([this] { sbLineClick(sbLine); }); });
+    for (QToolButton* button : {sbRectangle, sbEllipse, sbRoundRect, sbRectSelect, sbFreeForm})
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { sbRectangleClick(button); }); });
+
+    connect(cgDrawingColors, &ColorGrid::changed, this, guard(&TMainForm::cgDrawingColorsChange));
+    // A click on the item already chosen counts as a click too, so both signals are followed.
+    connect(RgGrpFillOptions, &QListWidget::currentRowChanged, this, guard(&TMainForm::RgGrpFillOptionsClick));
+    connect(RgGrpFillOptions, &QListWidget::itemClicked, this, guard(&TMainForm::RgGrpFillOptionsClick));
+    connect(penStyle, &QListWidget::currentRowChanged, this, guard(&TMainForm::penStyleClick));
+    connect(penStyle, &QListWidget::itemClicked, this, guard(&TMainForm::penStyleClick));
+    connect(Edit1, &QLineEdit::textChanged, this, guard(&TMainForm::Edit1Change));
+
+    connect(imgDrawingPad, &ImageControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { imgDrawingPadMouseDown(button, shift, x, y); });
+            });
+    connect(imgDrawingPad, &ImageControl::mouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { imgDrawingPadMouseMove(shift, x, y); });
+    });
+    connect(imgDrawingPad, &ImageControl::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { imgDrawingPadMouseUp(button, shift, x, y); });
+            });
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ErrorBox::show(QString::fromStdString(error.what()));
+    } catch (...) {
+        ErrorBox::show("Unknown failure");
+    }
+}
+
+void TMainForm::FormCreate() {
+    BorderFlag = true;
+    Modified = false;
+    FileName.clear();
+    PastePending = false;
+    pbPasteBox->setEnabled(false);
+    penStyle->setCurrentRow(0);
+    RgGrpFillOptions->setCurrentRow(7);
+    pnlFgBgInner->setColor(Qt::black);
+    pnlFgBgBorder->setColor(QColor(0, 0, 255));
+    imgDrawingPad->setGeometry(0, 0, PictureWidth, PictureHeight);
+    imgDrawingPad->setPicture(Bitmap());
+    Picture().resize(PictureWidth, PictureHeight);
+    PasteBitmap = std::make_unique<Bitmap>();
+    setPenWidthFromEdit();
+    ApplyToolAttributes();
+    pbPasteBox->raise();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    Guarded([&] {
+        bool allowed = true;
+        FormCloseQuery(allowed);
+        canClose = allowed;
+    });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    Guarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    if (Beep) Beep();
+}
+
+void TMainForm::FormDestroy() { PasteBitmap.reset(); }
+
+void TMainForm::About1Click() {
+    if (!AboutBox) return;
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}

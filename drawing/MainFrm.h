@@ -1,0 +1,188 @@
+// TMainForm: Doodlebox's main window. The window owns the picture, the drawing attributes and
+// all drawing state; its handlers, named after the controls that raise them, do the work.
+// The members are defined by concern: MainFrm.cpp (the window, its controls and its lifetime),
+// MainFrmTools.cpp (tools, attributes and mouse drawing), MainFrmFiles.cpp (the File menu).
+#pragma once
+
+#include "Bitmap.h"
+#include "Canvas.h"
+#include "ColorGrid.h"
+#include "ColorPanel.h"
+#include "Dialogs.h"
+#include "Geometry.h"
+#include "ImageControl.h"
+#include "MessageBoxes.h"
+#include "StatusBar.h"
+#include "UpDown.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QToolButton;
+
+enum class TPadTool : std::uint8_t { ptLine, ptRectangle, ptEllipse, ptRoundRect, ptRectSelect, ptFreeForm };
+
+// Picture point of the last mouse-down on the drawing surface; pastes are placed there.
+extern doodle::Point LastClickPt;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls, each with its name as objectName.
+    QMenuBar* mmMain;
+    QMenu* mmiFile;
+    QAction* mmiNewFile;
+    QAction* mmiOpenFile;
+    QAction* mmiSaveFile;
+    QAction* mmiSaveAs;
+    QAction* N1;
+    QAction* Print1;
+    QAction* N2;
+    QAction* mmiExit;
+    QMenu* Editt;
+    QAction* mmiEdit;
+    QAction* mmiCut;
+    QAction* mmiCopy;
+    QAction* mmiPaste;
+    QMenu* Help1;
+    QAction* About1;
+    doodle::StatusBar* stbMain;
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QWidget* ToolBar1;
+    QToolButton* sbLine;
+    QToolButton* sbRectangle;
+    QToolButton* sbEllipse;
+    QToolButton* sbRoundRect;
+    QToolButton* sbRectSelect;
+    QToolButton* sbFreeForm;
+    std::vector<QImage> ImageList1;
+    QLabel* Label1;
+    QListWidget* RgGrpFillOptions;
+    QLabel* Label2;
+    QListWidget* penStyle;
+    QLineEdit* Edit1;
+    doodle::UpDown* UpDown1;
+    QCheckBox* cbxBorder;
+    doodle::ColorPanel* pnlFgBgBorder;
+    doodle::ColorPanel* pnlFgBgInner;
+    doodle::ColorGrid* cgDrawingColors;
+    QScrollArea* sbxMain;
+    doodle::ImageControl* imgDrawingPad;
+    QWidget* pbPasteBox;
+
+    // Dialogs and boxes; tests script their answers.
+    doodle::FileDialog OpenDialog{doodle::FileDialog::Kind::Open};
+    doodle::FileDialog SaveDialog{doodle::FileDialog::Kind::Save};
+    doodle::PrintDialog PrintDialog1;
+    doodle::ConfirmBox ConfirmBox;
+    // The platform's default beep, sounded when the window closes.
+    std::function<void()> Beep;
+
+    // State.
+    TPadTool CurrentTool = TPadTool::ptLine;
+    bool Dragging = false;
+    doodle::Point DragStart;
+    doodle::Point DragEnd;
+    doodle::Point FreeFormPt;
+    bool SelectionShown = false;
+    bool BorderFlag = true;
+    bool Modified = false;
+    QString FileName;
+    std::unique_ptr<doodle::Bitmap> PasteBitmap;
+    bool PastePending = false;
+
+    // The picture and the canvas that draws on it with the window's pen and brush.
+    doodle::Bitmap& Picture() { return imgDrawingPad->Picture(); }
+    doodle::Canvas& PictureCanvas() { return canvas_; }
+
+    // Window events.
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void FormDestroy();
+
+    // Tools and the tool panel.
+    void imgDrawingPadMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void imgDrawingPadMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void imgDrawingPadMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void sbLineClick(QObject* Sender);
+    void sbRectangleClick(QObject* Sender);
+    void cgDrawingColorsChange();
+    void RgGrpFillOptionsClick();
+    void penStyleClick();
+    void Edit1Change();
+
+    // The File menu.
+    void mmiNewFileClick();
+    void mmiOpenFileClick();
+    void mmiSaveFileClick();
+    void mmiSaveAsClick();
+    void mmiExitClick();
+
+    // The Help menu.
+    void About1Click();
+
+    void DrawToolShape(doodle::Point A, doodle::Point B, doodle::PenMode Mode);
+    void ApplyToolAttributes();
+    void ApplyBrushStyle();
+
+    // Opens path as Open does, without asking; a failure goes to the error box.
+    void OpenAtStart(const QString& path);
+
+    // Runs a handler inside the window's one exception boundary: a failure is shown in the
+    // application's error box and the event loop goes on.
+    void Guarded(const std::function<void()>& handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenu();
+    void createToolPanel();
+    void createToolBar();
+    void createDrawingArea();
+    void connectHandlers();
+    void setUpFileDialogs();
+
+    // Drawing with the pen and brush a rubber band or the outline was drawn with, so that
+    // removing it restores the picture exactly even after the attributes changed.
+    void chooseTool(TPadTool tool);
+    void drawBand();
+    void eraseBand();
+    void showChanges();
+    void setPenWidthFromEdit();
+
+    // The save prompt; true when the operation may go on.
+    bool QuerySave();
+    bool Save();
+    bool SaveAs();
+    void LoadPicture(const QString& path);
+    QImage PictureForSaving();
+
+    doodle::Bitmap noPicture_;  // drawn on only until the surface exists
+    doodle::Canvas canvas_{noPicture_};
+    doodle::Pen bandPen_;
+    doodle::Brush bandBrush_;
+};
+
+// The program's main window; set by the program entry, null until then.
+extern TMainForm* MainForm;

@@ -1,0 +1,188 @@
+// TMainForm: the drawing tools, the pen and brush, and drawing with the mouse.
+#include "MainFrm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+using namespace doodle;
+
+namespace {
+
+constexpr int NoBrushIndex = 7;
+
+// Brush styles in the order the brush style list shows them.
+constexpr std::array<BrushStyle, 8> listBrushStyles = {
+    BrushStyle::bsSolid,    BrushStyle::bsBDiagonal, BrushStyle::bsFDiagonal,  BrushStyle::bsCross,
+    BrushStyle::bsDiagCross, BrushStyle::bsVertical, BrushStyle::bsHorizontal, BrushStyle::bsClear,
+};
+
+// Pen styles in the order the pen style list shows them.
+constexpr std::array<PenStyle, 5> listPenStyles = {
+    PenStyle::psSolid, PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot, PenStyle::psDashDotDot,
+};
+
+Colour colourOf(const QColor& color) { return static_cast<Colour>(color.rgb() & 0xFFFFFFu); }
+
+bool isShapeBand(TPadTool tool) { return tool != TPadTool::ptFreeForm; }
+
+}  // namespace
+
+void TMainForm::DrawToolShape(Point A, Point B, PenMode Mode) {
+    canvas_.pen().mode = Mode;
+    switch (CurrentTool) {
+    case TPadTool::ptLine:
+        canvas_.moveTo(A.x, A.y);
+        canvas_.lineTo(B.x, B.y);
+        break;
+    case TPadTool::ptRectangle:
+    case TPadTool::ptRectSelect: canvas_.rectangle(A.x, A.y, B.x, B.y); break;
+    case TPadTool::ptEllipse: canvas_.ellipse(A.x, A.y, B.x, B.y); break;
+    case TPadTool::ptRoundRect: canvas_.roundRect(A.x, A.y, B.x, B.y, (A.x - B.x) / 2, (A.y - B.y) / 2); break;
+    case TPadTool::ptFreeForm: break;
+    }
+    showChanges();
+}
+
+void TMainForm::drawBand() {
+    DrawToolShape(DragStart, DragEnd, PenMode::pmNotXor);
+    bandPen_ = canvas_.pen();
+    bandBrush_ = canvas_.brush();
+}
+
+void TMainForm::eraseBand() {
+    const Pen pen = canvas_.pen();
+    const Brush brush = canvas_.brush();
+    canvas_.setPen(bandPen_);
+    canvas_.setBrush(bandBrush_);
+    DrawToolShape(DragStart, DragEnd, PenMode::pmNotXor);
+    canvas_.setPen(pen);
+    canvas_.setBrush(brush);
+}
+
+void TMainForm::showChanges() { imgDrawingPad->changed(canvas_.takeChangedRect()); }
+
+void TMainForm::ApplyBrushStyle() {
+    const int index = RgGrpFillOptions->currentRow();
+    if (index >= 0 && index < static_cast<int>(listBrushStyles.size()))
+        canvas_.brush().style = listBrushStyles[static_cast<size_t>(index)];
+}
+
+void TMainForm::ApplyToolAttributes() {
+    const bool selecting = CurrentTool == TPadTool::ptRectSelect;
+    if (selecting) {
+        canvas_.pen().style = PenStyle::psDot;
+        canvas_.brush().style = BrushStyle::bsClear;
+        canvas_.pen().colour = colours::black;
+    } else {
+        ApplyBrushStyle();
+        penStyleClick();
+    }
+    if (BorderFlag) ApplyBrushStyle();
+    if (!selecting && RgGrpFillOptions->currentRow() != NoBrushIndex)
+        canvas_.brush().colour = colourOf(pnlFgBgInner->Color());
+    if (!selecting) canvas_.pen().colour = colourOf(pnlFgBgBorder->Color());
+}
+
+void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    Modified = true;
+    // A second button pressed during a drag restarts it; its rubber band goes first.
+    if (Dragging && CurrentTool != TPadTool::ptRectSelect && isShapeBand(CurrentTool)) eraseBand();
+    if (CurrentTool == TPadTool::ptRectSelect) {
+        if (SelectionShown) eraseBand();
+        SelectionShown = true;
+    }
+    Dragging = true;
+    DragStart = DragEnd = FreeFormPt = {X, Y};
+    bandPen_ = canvas_.pen();
+    bandBrush_ = canvas_.brush();
+    canvas_.moveTo(X, Y);
+    LastClickPt = {X, Y};
+}
+
+void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
+    if (Dragging) {
+        if (CurrentTool == TPadTool::ptFreeForm) {
+            canvas_.pen().mode = PenMode::pmCopy;
+            canvas_.moveTo(FreeFormPt.x, FreeFormPt.y);
+            canvas_.lineTo(X, Y);
+            showChanges();
+            FreeFormPt = {X, Y};
+        } else {
+            eraseBand();
+            DragEnd = {X, Y};
+            drawBand();
+        }
+    }
+    stbMain->setPanelText(1, QString("X:%1,Y:%2").arg(X).arg(Y));
+}
+
+void TMainForm::imgDrawingPadMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    if (Dragging && CurrentTool != TPadTool::ptRectSelect) {
+        // The last rubber band goes before the final shape, so none of it is left behind
+        // when the release point differs from the last move.
+        eraseBand();
+        DrawToolShape(DragStart, {X, Y}, PenMode::pmCopy);
+    }
+    Dragging = false;
+}
+
+void TMainForm::chooseTool(TPadTool tool) {
+    // The outline is removed while the selection tool is still current, with its own pen.
+    if (SelectionShown && tool != TPadTool::ptRectSelect) {
+        eraseBand();
+        SelectionShown = false;
+    }
+    CurrentTool = tool;
+    ApplyToolAttributes();
+}
+
+void TMainForm::sbLineClick(QObject* Sender) {
+    const int tag = Sender ? Sender->property("tag").toInt() : 0;
+    if (tag < 0 || tag > static_cast<int>(TPadTool::ptFreeForm)) throw std::invalid_argument("Unknown drawing tool");
+    chooseTool(static_cast<TPadTool>(tag));
+}
+
+void TMainForm::sbRectangleClick(QObject* Sender) {
+    const std::array<std::pair<QObject*, TPadTool>, 5> buttons = {{
+        {sbRectangle, TPadTool::ptRectangle},
+        {sbEllipse, TPadTool::ptEllipse},
+        {sbRoundRect, TPadTool::ptRoundRect},
+        {sbRectSelect, TPadTool::ptRectSelect},
+        {sbFreeForm, TPadTool::ptFreeForm},
+    }};
+    for (const auto& [button, tool] : buttons)
+        if (Sender == button) chooseTool(tool);
+}
+
+void TMainForm::cgDrawingColorsChange() {
+    pnlFgBgInner->setColor(cgDrawingColors->BackgroundColor());
+    pnlFgBgBorder->setColor(cgDrawingColors->ForegroundColor());
+    ApplyToolAttributes();
+}
+
+void TMainForm::RgGrpFillOptionsClick() {
+    BorderFlag = cbxBorder->isChecked();
+    ApplyToolAttributes();
+}
+
+void TMainForm::penStyleClick() {
+    const int index = penStyle->currentRow();
+    if (index >= 0 && index < static_cast<int>(listPenStyles.size()))
+        canvas_.pen().style = listPenStyles[static_cast<size_t>(index)];
+}
+
+void TMainForm::setPenWidthFromEdit() {
+    const QString text = Edit1->text();
+    bool ok = false;
+    const int width = text.trimmed().toInt(&ok);
+    if (!ok) throw std::invalid_argument(QString("'%1' is not a valid integer value").arg(text).toStdString());
+    if (width >= 0) canvas_.pen().width = width;
+}
+
+void TMainForm::Edit1Change() { setPenWidthFromEdit(); }

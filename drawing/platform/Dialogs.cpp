@@ -1,0 +1,61 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace doodle {
+
+QStringList qtNameFilters(const QString& filter) {
+    // The patterns entry is dropped: Qt reads the patterns from the description's brackets.
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    return filters;
+}
+
+QString withDefaultExtension(const QString& name, const QString& ext) {
+    if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+    if (name.endsWith('.')) return name + ext;
+    return name + '.' + ext;
+}
+
+bool FileDialog::Execute(QWidget* parent) {
+    ++executeCount_;
+    bool confirmed = false;
+    if (script_) {
+        confirmed = script_(*this);
+    } else {
+        QFileDialog dialog(parent);
+        const QStringList filters = qtNameFilters(Filter);
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+        if (kind_ == Kind::Open) {
+            // Names of files that do not exist are returned too; the reader reports them.
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::AnyFile);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        }
+        if (!FileName.isEmpty()) dialog.selectFile(FileName);
+        confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (confirmed) {
+            FileName = dialog.selectedFiles().first();
+            FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        }
+    }
+    if (confirmed) FileName = withDefaultExtension(FileName, DefaultExt);
+    return confirmed;
+}
+
+bool PrintDialog::Execute(QWidget* parent) {
+    if (script_) return script_();
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace doodle

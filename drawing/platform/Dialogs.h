@@ -1,0 +1,56 @@
+// The file and print dialogs the window uses. Each shows the real Qt dialog unless a test has
+// given it a script, which then answers in the dialog's place so every handler runs headless.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace doodle {
+
+// An open or save dialog: its settings, and the chosen path after a confirmed Execute.
+class FileDialog {
+public:
+    enum class Kind { Open, Save };
+    // Answers in the dialog's place: may set FileName, returns whether the user confirmed.
+    using Script = std::function<bool(FileDialog&)>;
+
+    explicit FileDialog(Kind kind) : kind_(kind) {}
+
+    QString Filter;      // "Description|patterns|Description|patterns|..."
+    QString DefaultExt;  // added, with its dot, to a chosen name that has no extension
+    QString FileName;    // the chosen path
+    int FilterIndex = 1; // 1-based, as the filter text lists the entries
+
+    bool Execute(QWidget* parent);
+    void setScript(Script script) { script_ = std::move(script); }
+    Kind kind() const { return kind_; }
+    int executeCount() const { return executeCount_; }
+
+private:
+    Kind kind_;
+    Script script_;
+    int executeCount_ = 0;
+};
+
+// The print dialog: whether the user confirmed printing.
+class PrintDialog {
+public:
+    using Script = std::function<bool()>;
+
+    bool Execute(QWidget* parent);
+    void setScript(Script script) { script_ = std::move(script); }
+
+private:
+    Script script_;
+};
+
+// "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*" as Qt name filters ("Jpeg files (*.jpg)", ...).
+QStringList qtNameFilters(const QString& filter);
+
+// name with ".ext" appended when its file part has no extension and ext is not empty.
+QString withDefaultExtension(const QString& name, const QString& ext);
+
+}  // namespace doodle
