@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -80,9 +82,37 @@ struct CompressHolder {
     ~CompressHolder() { jpeg_destroy_compress(&info); }
 };
 
+// A decoded picture is written once from top to bottom; on a fresh multi-megabyte block the
+// page faults of that first touch cost as much as a fifth of the decode. Huge pages, where the
+// system grants them, take that away. Small pictures use QImage's own memory.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void releaseBlock(void* block) { std::free(block); }
+
+QImage allocatePicture(int width, int height, QImage::Format format) {
+    const int depth = format == QImage::Format_Indexed8 ? 8 : 24;
+    const qsizetype bytesPerLine = (qsizetype{width} * depth + 31) / 32 * 4;
+    const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(height);
+    if (bytes < 4 * kHugePage) return QImage(width, height, format);
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (block == nullptr) return QImage();
+    madvise(block, rounded, MADV_HUGEPAGE);  // advice only: failure leaves ordinary pages
+    return QImage(static_cast<uchar*>(block), width, height, bytesPerLine, format, releaseBlock, block);
+}
+
 std::vector<JSAMPROW> rowPointers(QImage& image) {
     std::vector<JSAMPROW> rows(static_cast<size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) rows[static_cast<size_t>(y)] = image.scanLine(y);
+    return rows;
+}
+
+// The compressor only reads its rows, though its interface is not const. Taking them through
+// constScanLine keeps a picture shared with the caller from being copied whole on every save.
+std::vector<JSAMPROW> inputRows(const QImage& image) {
+    std::vector<JSAMPROW> rows(static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image.constScanLine(y));
     return rows;
 }
 
@@ -204,20 +234,21 @@ QImage decodeJpeg(const QByteArray& data) {
     if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw jpegError(errors.base.msg_code);
 
     const bool grey = info.out_color_components == 1;
-    QImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                 grey ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    QImage image = allocatePicture(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                   grey ? QImage::Format_Indexed8 : QImage::Format_RGB888);
     if (image.isNull()) throw jpegError(JERR_OUT_OF_MEMORY);
+    // The quantizer's colour map lives in libjpeg's image pool, which finishing the decode frees.
+    if (grey) copyGreyPalette(info, image);
     std::vector<JSAMPROW> rows = rowPointers(image);
     if (!readRows(errors, info, rows.data())) throw jpegError(errors.base.msg_code);
-    if (grey) copyGreyPalette(info, image);
     return image;
 }
 
 void encodeJpeg(const QImage& picture, QIODevice& out) {
     if (picture.isNull()) throw PictureError("Cannot write an empty picture");
-    QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull()) throw jpegError(JERR_OUT_OF_MEMORY);
-    std::vector<JSAMPROW> rows = rowPointers(rgb);
+    std::vector<JSAMPROW> rows = inputRows(rgb);
 
     ErrorManager errors;
     install(errors);

@@ -65,6 +65,16 @@ QImage readWithQt(const QString& path, const char* format, const QString& invali
     return image;
 }
 
+// Qt's PNG writer leaks its row buffer when the device fails mid-way, so it writes into memory
+// (which does not fail) and the file receives the finished bytes.
+bool writePng(const QImage& picture, QIODevice& out) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(picture)) return false;
+    return out.write(bytes) == bytes.size();
+}
+
 // Every format we write can hold 24-bit colour; the BMP writer picks its depth from the
 // picture's, so 32-bit pixels without alpha give 24-bit files.
 bool writeContents(const QImage& picture, FileKind kind, QIODevice& out) {
@@ -73,7 +83,7 @@ bool writeContents(const QImage& picture, FileKind kind, QIODevice& out) {
             encodeJpeg(picture, out);
             return true;
         case FileKind::Png:
-            return QImageWriter(&out, "png").write(picture);
+            return writePng(picture, out);
         case FileKind::Bitmap:
         case FileKind::Unknown:
             return QImageWriter(&out, "bmp").write(picture.convertToFormat(QImage::Format_RGB32));

@@ -414,7 +414,7 @@ TEST_F(PictureFiles, JpegEncodingMatchesLibjpegAtQualityNinetyWithTheFloatDct) {
     const EncodedRgb integerDct = referenceEncode(original, JDCT_ISLOW);
     ASSERT_TRUE(floatDct.ok && integerDct.ok);
     ASSERT_NE(floatDct.bytes, integerDct.bytes);
-    EXPECT_EQ(written, floatDct.bytes);
+    EXPECT_TRUE(written == floatDct.bytes) << written.size() << " bytes written, " << floatDct.bytes.size() << " expected";
     EXPECT_GE(written.indexOf(QByteArray("\xff\xc0", 2)), 0);  // baseline frame
     EXPECT_LT(written.indexOf(QByteArray("\xff\xc2", 2)), 0);  // no progressive frame
 }
@@ -425,6 +425,20 @@ TEST_F(PictureFiles, JpegDecodingMatchesLibjpegWithTheFloatInverseDct) {
     const QImage floatDct = referenceDecodeRgb(jpeg, JDCT_FLOAT);
     ASSERT_FALSE(samePixels(floatDct, referenceDecodeRgb(jpeg, JDCT_ISLOW)));
     EXPECT_TRUE(samePixels(doodle::readPicture(path("n.jpg")), floatDct));
+}
+
+// Large pictures are decoded into separately allocated memory; the result must behave as any
+// other picture: equal to the reference, writable, and independent of its copies.
+TEST_F(PictureFiles, LargeJpegDecodesIntoAnOrdinaryPicture) {
+    const QByteArray jpeg = referenceEncode(testPattern(2400, 1500), JDCT_FLOAT).bytes;
+    writeBytes(path("large.jpg"), jpeg);
+    QImage picture = doodle::readPicture(path("large.jpg"));
+    const QImage copy = picture;
+    EXPECT_TRUE(samePixels(picture, referenceDecodeRgb(jpeg, JDCT_FLOAT)));
+    picture.setPixel(2399, 1499, qRgb(1, 2, 3));
+    picture.fill(Qt::white);
+    EXPECT_EQ(picture.pixel(2399, 1499), qRgb(255, 255, 255));
+    EXPECT_TRUE(samePixels(copy, referenceDecodeRgb(jpeg, JDCT_FLOAT)));
 }
 
 TEST_F(PictureFiles, GreyJpegBecomesAPaletteOfAtMost236Greys) {
