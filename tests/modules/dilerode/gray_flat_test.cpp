@@ -221,3 +221,16 @@ TEST(DilerodeGrayFlat, LinePathEqualsWalkerPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of 2^31 - 1 pixels padded to a multiple of 4 no longer has a 32-bit length. The
+// arrays stay untouched, so their pages are never committed.
+TEST(DilerodeGrayFlat, LinesWhosePaddedLengthLeavesTheIndexRangeAreRefused) {
+    pak::ArrayPtr image = pak::makeArray<uint8_t>({1, 2147483647});
+    pak::ArrayPtr four = pak::makeArray<double>({1, 4}, std::vector<double>(4, 1.0));
+    EXPECT_TRUE(failedWith(run("dilate_gray_flat", image.get(), four.get()), "Images:dilerode:sizeTooLarge",
+                           "Image and neighborhood sizes exceed the 32-bit index range."));
+}
+
+}  // namespace
