@@ -149,7 +149,9 @@ struct EncodedRgb {
     bool ok = false;
 };
 
-EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method) {
+enum class Layout { Sequential, Progressive, Cmyk };
+
+EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method, Layout layout = Layout::Sequential) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     EncodedRgb result;
     jpeg_compress_struct info{};
@@ -168,9 +170,22 @@ EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method) {
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, 90, TRUE);
         info.dct_method = method;
+        if (layout == Layout::Progressive) jpeg_simple_progression(&info);
+        // CMYK input: the RGB bytes with a fourth zero channel are enough to get a CMYK file.
+        if (layout == Layout::Cmyk) {
+            info.input_components = 4;
+            info.in_color_space = JCS_CMYK;
+            jpeg_set_colorspace(&info, JCS_CMYK);
+        }
         jpeg_start_compress(&info, TRUE);
+        std::vector<JSAMPLE> cmyk(static_cast<size_t>(rgb.width()) * 4);
         while (info.next_scanline < info.image_height) {
             JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+            if (layout == Layout::Cmyk) {
+                for (int x = 0; x < rgb.width(); ++x)
+                    for (int c = 0; c < 4; ++c) cmyk[static_cast<size_t>(4 * x + c)] = c < 3 ? row[3 * x + c] : 0;
+                row = cmyk.data();
+            }
             jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);
@@ -420,11 +435,22 @@ TEST_F(PictureFiles, JpegEncodingMatchesLibjpegAtQualityNinetyWithTheFloatDct) {
 }
 
 TEST_F(PictureFiles, JpegDecodingMatchesLibjpegWithTheFloatInverseDct) {
-    const QByteArray jpeg = referenceEncode(noisePattern(65, 33), JDCT_ISLOW).bytes;
-    writeBytes(path("n.jpg"), jpeg);
-    const QImage floatDct = referenceDecodeRgb(jpeg, JDCT_FLOAT);
-    ASSERT_FALSE(samePixels(floatDct, referenceDecodeRgb(jpeg, JDCT_ISLOW)));
-    EXPECT_TRUE(samePixels(doodle::readPicture(path("n.jpg")), floatDct));
+    for (Layout layout : {Layout::Sequential, Layout::Progressive}) {
+        const QByteArray jpeg = referenceEncode(noisePattern(65, 33), JDCT_ISLOW, layout).bytes;
+        writeBytes(path("n.jpg"), jpeg);
+        const QImage floatDct = referenceDecodeRgb(jpeg, JDCT_FLOAT);
+        ASSERT_FALSE(samePixels(floatDct, referenceDecodeRgb(jpeg, JDCT_ISLOW)));
+        EXPECT_TRUE(samePixels(doodle::readPicture(path("n.jpg")), floatDct))
+            << (layout == Layout::Progressive ? "progressive" : "sequential");
+    }
+}
+
+// libjpeg cannot turn CMYK into RGB; that must surface as its error, not as a wrong picture.
+TEST_F(PictureFiles, CmykJpegIsRefusedWithLibjpegsCode) {
+    const EncodedRgb cmyk = referenceEncode(testPattern(16, 16), JDCT_ISLOW, Layout::Cmyk);
+    ASSERT_TRUE(cmyk.ok);
+    writeBytes(path("cmyk.jpg"), cmyk.bytes);
+    EXPECT_EQ(messageOf(path("cmyk.jpg")), jpegError(JERR_CONVERSION_NOTIMPL));
 }
 
 // Large pictures are decoded into separately allocated memory; the result must behave as any
@@ -511,6 +537,21 @@ TEST_F(PictureFiles, ASuccessfulSaveReplacesTheOldFile) {
     writePicture(next, path("r.bmp"));
     EXPECT_TRUE(samePixels(doodle::readPicture(path("r.bmp")), next));
     EXPECT_EQ(entries(), QStringList{"r.bmp"});
+}
+
+// The replacement is a new file renamed into place; it must not widen who may read the picture.
+TEST_F(PictureFiles, ASaveKeepsTheOldFilesPermissions) {
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString name : {"private.jpg", "private.bmp", "private.png"}) {
+        writePicture(testPattern(8, 8), path(name));
+        ASSERT_TRUE(QFile::setPermissions(path(name), ownerOnly));
+        writePicture(noisePattern(9, 9), path(name));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const QFileDevice::Permissions now = QFile::permissions(path(name));
+        EXPECT_TRUE(now.testFlags(ownerOnly)) << name.toStdString();
+        EXPECT_FALSE(now & others) << name.toStdString();
+    }
 }
 
 TEST_F(PictureFiles, SavingIntoAMissingFolderOrAnEmptyPictureFails) {
