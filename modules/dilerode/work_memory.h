@@ -1,6 +1,7 @@
-// Work buffers from the host allocator, checked and released by their owner's destructor.
-// qlFree takes a block out of the call's accounting, so freeing here while an error unwinds
-// never collides with the host reclaiming what is left.
+// Work memory of one call: buffers from the host allocator, checked when taken, and the
+// owners of neighbourhoods and walkers. Each is released by its owner's destructor; qlFree
+// takes a block out of the call's accounting, so releasing while an error unwinds never
+// collides with the host reclaiming what is left.
 #pragma once
 
 #include <cstddef>
