@@ -12,12 +12,11 @@ namespace blendsumc {
 
 // Nearest integer, halves away from zero, for |v| well inside the 64-bit range. Splitting off
 // the fraction is exact, whereas v + 0.5 rounds up for the largest double below one half.
+// Branch-free, since with image data the fraction is as good as random.
 inline int64_t roundHalfAway(double v) {
     const auto whole = static_cast<int64_t>(v);  // toward zero
     const double fraction = v - static_cast<double>(whole);
-    if (fraction >= 0.5) return whole + 1;
-    if (fraction <= -0.5) return whole - 1;
-    return whole;
+    return whole + static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
 }
 
 // Double to single by IEEE round-to-nearest, with overflow to an infinity spelled out because

@@ -19,8 +19,10 @@ void LinearCombination::weightedSum(const double* scalars, const void* const* im
     const double offset = scalarCount == imageCount ? 0.0 : scalars[scalarCount - 1];
     const auto* const* inputs = reinterpret_cast<const In* const*>(images);
     auto* out = static_cast<Out*>(result);
+    // Locals, because stores through a byte-sized Out may alias the fields.
     const int32_t n = imageCount;
-    for (int32_t i = 0; i < elementCount; ++i) {
+    const int32_t count = elementCount;
+    for (int32_t i = 0; i < count; ++i) {
         double sum = 0.0;
         for (int32_t j = 0; j < n; ++j) sum += static_cast<double>(inputs[j][i]) * scalars[j];
         out[i] = convertTo<Out>(sum + offset);
