@@ -24,7 +24,8 @@ struct ErrorManager {
 };
 
 // Warnings that mean pixels were lost or invented: a truncated or corrupt file would otherwise
-// decode "successfully" with grey or garbage rows.
+// decode "successfully" with grey or garbage rows. Warnings about odd but harmless headers
+// (unusual scan parameters, extra bytes between markers) still let the picture through.
 bool losesData(int code) {
     switch (code) {
         case JWRN_JPEG_EOF:
@@ -32,8 +33,6 @@ bool losesData(int code) {
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
-        case JWRN_NOT_SEQUENTIAL:
-        case JWRN_BOGUS_PROGRESSION:
             return true;
         default:
             return false;

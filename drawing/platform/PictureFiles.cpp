@@ -42,10 +42,14 @@ QByteArray readWholeFile(const QString& path) {
     return data;
 }
 
-// The size the header declares is checked before Qt allocates anything for it.
-QImage readWithQt(const QString& path, const char* format, const QString& invalid) {
+// The size the header declares is checked before Qt allocates anything for it. The format is
+// the extension's alone: a PNG under a .bmp name is a broken bitmap, not a PNG.
+QImage readWithQt(const QString& path, FileKind kind) {
+    const bool bitmap = kind == FileKind::Bitmap;
+    const char* format = bitmap ? "bmp" : "png";
+    const char* invalid = bitmap ? "Bitmap image is not valid" : "PNG image is not valid";
     QByteArray data = readWholeFile(path);
-    if (format == QByteArrayView("bmp") && !bitmapHeaderIsPlausible(data, data.size())) throw PictureError(invalid);
+    if (bitmap && !bitmapHeaderIsPlausible(data, data.size())) throw PictureError(invalid);
     QImageReader reader;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -102,17 +106,11 @@ PictureError cannotWrite(const QString& path, const QFileDevice& file) {
 bool isJpegFileName(const QString& path) { return kindOf(path) == FileKind::Jpeg; }
 
 QImage readPicture(const QString& path) {
-    switch (kindOf(path)) {
-        case FileKind::Jpeg:
-            return decodeJpeg(readWholeFile(path));
-        case FileKind::Bitmap:
-            return readWithQt(path, "bmp", "Bitmap image is not valid");
-        case FileKind::Png:
-            return readWithQt(path, "png", "PNG image is not valid");
-        case FileKind::Unknown:
-            break;
-    }
-    throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
+    const FileKind kind = kindOf(path);
+    if (kind == FileKind::Unknown)
+        throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
+    if (kind == FileKind::Jpeg) return decodeJpeg(readWholeFile(path));
+    return readWithQt(path, kind);
 }
 
 void writePicture(const QImage& picture, const QString& path) {
