@@ -48,29 +48,70 @@ int32_t paddedLength(int32_t n, int32_t L) {
 }
 
 template <typename T, bool Dilate>
+void filterLine(T* line, T* forward, T* backward, T* output, int32_t L, int32_t e, int32_t n, int32_t P) {
+    if constexpr (Dilate)
+        line_max_filter(line, forward, backward, output, dilationIdentity<T>(), L, e, n, P);
+    else
+        line_min_filter(line, forward, backward, output, erosionIdentity<T>(), L, e, n, P);
+}
+
+// Lines along a dimension above the first lie `before` elements apart, and neighbouring
+// lines share cache lines: copying a group of them together, element k of each in turn,
+// reads every cache line once instead of once per line.
+template <typename T>
+int32_t lineGroupSize(int32_t before) {
+    return before == 1 ? 1 : std::min<int32_t>(before, std::max<int32_t>(1, 64 / sizeof(T)));
+}
+
+// Element k of line j (j below count) is source[j + k * stride]; line j is kept at
+// lines + j * P. A single line is one strided (or, with stride 1, block) copy.
+template <typename T>
+void gatherLines(const T* source, T* lines, int64_t stride, int32_t count, int32_t n, int32_t P) {
+    if (count == 1) {
+        strided_copy(source, lines, stride, 1, n);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        const T* row = source + k * stride;
+        for (int32_t j = 0; j < count; ++j) lines[int64_t{j} * P + k] = row[j];
+    }
+}
+
+template <typename T>
+void scatterLines(const T* lines, T* destination, int64_t stride, int32_t count, int32_t n, int32_t P) {
+    if (count == 1) {
+        strided_copy(lines, destination, 1, stride, n);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        T* row = destination + k * stride;
+        for (int32_t j = 0; j < count; ++j) row[j] = lines[int64_t{j} * P + k];
+    }
+}
+
+template <typename T, bool Dilate>
 void lineFilterImage(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
     int32_t before, n, after;
     split_dims(qlGetNumberOfDimensions(image), qlGetDimensions(image), d, &before, &n, &after);
     if (qlGetNumberOfElements(image) == 0) return;
     const int32_t P = paddedLength(n, L);
-    WorkBuffer<T> line = makeWorkBuffer<T>(P);
+    const int32_t group = lineGroupSize<T>(before);
+    WorkBuffer<T> lines = makeWorkBuffer<T>(static_cast<size_t>(group) * static_cast<size_t>(P));
     WorkBuffer<T> forward = makeWorkBuffer<T>(P);
     WorkBuffer<T> backward = makeWorkBuffer<T>(P);
-    WorkBuffer<T> output = makeWorkBuffer<T>(P);
+    WorkBuffer<T> outputs = makeWorkBuffer<T>(static_cast<size_t>(group) * static_cast<size_t>(P));
     const T* in = static_cast<const T*>(qlGetData(image));
     T* out = static_cast<T*>(qlGetData(result));
     const int64_t lineStep = int64_t{before} * n;
     for (int64_t a = 0; a < after; ++a) {
-        for (int64_t b = 0; b < before; ++b) {
+        for (int64_t b = 0; b < before; b += group) {
             const int64_t start = b + a * lineStep;
-            strided_copy(in + start, line.get(), before, 1, n);
-            if constexpr (Dilate)
-                line_max_filter(line.get(), forward.get(), backward.get(), output.get(), dilationIdentity<T>(), L, e,
-                                n, P);
-            else
-                line_min_filter(line.get(), forward.get(), backward.get(), output.get(), erosionIdentity<T>(), L, e,
-                                n, P);
-            strided_copy(output.get(), out + start, 1, before, n);
+            const auto count = static_cast<int32_t>(std::min<int64_t>(group, before - b));
+            gatherLines(in + start, lines.get(), before, count, n, P);
+            for (int32_t j = 0; j < count; ++j)
+                filterLine<T, Dilate>(lines.get() + int64_t{j} * P, forward.get(), backward.get(),
+                                      outputs.get() + int64_t{j} * P, L, e, n, P);
+            scatterLines(outputs.get(), out + start, before, count, n, P);
         }
     }
 }

@@ -167,7 +167,8 @@ std::vector<double> runValues(const LineRun& r, bool walkerForm) {
 const LineRun RUNS[] = {{1, 5, 0, 5}, {0, 7, 0, 4}, {1, 12, 8, 4}, {1, 12, 0, 4}, {0, 6, 1, 5},
                     {2, 9, 2, 6},  {1, 15, 0, 15}, {0, 20, 3, 11}, {1, 4, 0, 4}};
 
-const pak::Dims LINE_IMAGES[] = {{1, 1}, {0, 5}, {7, 9}, {1, 13}, {13, 1}, {5, 6, 7}, {40, 3}};
+// {17, 4} and {9, 3, 2} leave a single line after the groups of 16 and 8 adjacent lines.
+const pak::Dims LINE_IMAGES[] = {{1, 1}, {0, 5}, {7, 9}, {1, 13}, {13, 1}, {5, 6, 7}, {40, 3}, {17, 4}, {9, 3, 2}};
 
 TEST(DilerodeGrayFlat, LinePathMatchesReferenceForEveryLineClass) {
     std::mt19937 rng(31);
