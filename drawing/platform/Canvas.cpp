@@ -96,7 +96,8 @@ void Canvas::drawThinLine(Point from, Point to) {
     const ThinLine line(from.x, from.y, to.x, to.y);
     const Span visible = line.visible(bitmap_->width(), bitmap_->height());
     for (std::int64_t i = visible.begin; i < visible.end; ++i)
-        paintStrokePixel(painter, line.xAt(i), line.yAt(i), i, pen_, brush_);
+        paintStrokePixel(painter, line.xAt(i), line.yAt(i), stylePhase_ + i, pen_, brush_);
+    stylePhase_ = (stylePhase_ + line.length() % penStyleCycle) % penStyleCycle;
 }
 
 void Canvas::drawWideLine(Point from, Point to) {

@@ -40,7 +40,13 @@ public:
     void setBrush(const Brush& brush) { brush_ = brush; }
 
     Point penPos() const { return position_; }
-    void moveTo(int x, int y) { position_ = {x, y}; }
+    // Starts a new stroke: a dashed or dotted pattern begins afresh at the next line.
+    void moveTo(int x, int y) {
+        position_ = {x, y};
+        stylePhase_ = 0;
+    }
+    // Lines drawn one after another without a moveTo continue the pen style's pattern,
+    // so a free-hand stroke of short segments still shows its dashes.
     void lineTo(int x, int y);
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
@@ -70,6 +76,7 @@ private:
     Pen pen_;
     Brush brush_;
     Point position_;
+    std::int64_t stylePhase_ = 0;  // position in the pen style's pattern, modulo penStyleCycle
     Rect changed_;
 };
 

@@ -118,6 +118,35 @@ TEST(CanvasPenStyle, WiderPensDrawSolid) {
     }
 }
 
+// A free-hand stroke is many short lines: its dashes run on from one segment to the next.
+TEST(CanvasPenStyle, ConsecutiveLinesContinueThePattern) {
+    for (PenStyle style : brokenStyles) {
+        SCOPED_TRACE(int(style));
+        Bitmap pieces(90, 4), whole(90, 4);
+        Canvas a(pieces), b(whole);
+        for (Canvas* c : {&a, &b}) c->setPen({penColour, 1, style, PenMode::pmCopy});
+        a.moveTo(0, 1);
+        for (int x = 2; x <= 80; x += 2) a.lineTo(x, 1);
+        b.moveTo(0, 1);
+        b.lineTo(80, 1);
+        EXPECT_EQ(pieces, whole);
+    }
+}
+
+TEST(CanvasPenStyle, MoveToStartsThePatternAfresh) {
+    Bitmap once(40, 3), twice(40, 3);
+    Canvas a(once), b(twice);
+    for (Canvas* c : {&a, &b}) c->setPen({penColour, 1, PenStyle::psDashDot, PenMode::pmCopy});
+    b.moveTo(0, 0);
+    b.lineTo(7, 0);  // leaves the pattern part-way through a dash
+    b.fillRect({0, 0, 40, 3});
+    for (Canvas* c : {&a, &b}) {
+        c->moveTo(0, 2);
+        c->lineTo(40, 2);
+    }
+    EXPECT_EQ(once, twice);
+}
+
 // The selection outline is a dotted rectangle: every side shows dots and gaps.
 TEST(CanvasPenStyle, DottedRectangleIsBrokenOnEverySide) {
     Bitmap bitmap(40, 30);
