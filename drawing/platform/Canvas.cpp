@@ -29,6 +29,13 @@ RoundedBox boxOf(int x1, int y1, int x2, int y2, std::int64_t cornerWidth, std::
     return box;
 }
 
+// The pixels of row y inside a one-pixel outline: a one-pixel outline is the figure's border,
+// the pixels with a neighbour outside the figure, so it is closed and one pixel thin.
+Span borderInside(const RoundedBox& box, std::int64_t y) {
+    const Span row = box.row(y);
+    return Span{row.begin + 1, row.end - 1}.intersected(box.row(y - 1)).intersected(box.row(y + 1));
+}
+
 // One pixel of a one-pixel stroke: the pen where its style draws, else the gap colour.
 void paintStrokePixel(SpanPainter& painter, std::int64_t x, std::int64_t y, std::int64_t index,
                       const Pen& pen, const Brush& brush) {
@@ -60,17 +67,14 @@ void Canvas::drawClosed(const RoundedBox& box) {
     if (box.isEmpty()) return;
     SpanPainter painter(*bitmap_, changed_);
     const std::int64_t width = penWidth(pen_);
-    // Outline = outer \ inner, fill = inner: the two never share a pixel. A wide outline
+    // Outline = outer minus inner, fill = inner: the two never share a pixel. A wide outline
     // reaches width / 2 pixels out of the figure's edge and the rest in.
-    const std::int64_t outward = width / 2;
-    const RoundedBox outer = width == 1 ? box : box.grown(outward);
-    const RoundedBox inner = box.grown(outward - width);
+    const RoundedBox outer = box.grown(width / 2);
+    const RoundedBox inner = box.grown(width / 2 - width);
     const Span rows = outer.rows().intersected(painter.rows());
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
         const Span o = outer.row(y);
-        // A one-pixel outline is the figure's border: the pixels with a neighbour outside it.
-        const Span i = width == 1 ? Span{o.begin + 1, o.end - 1}.intersected(box.row(y - 1)).intersected(box.row(y + 1))
-                                  : inner.row(y).intersected(o);
+        const Span i = width == 1 ? borderInside(box, y) : inner.row(y).intersected(o);
         if (i.isEmpty()) {
             paintOutline(painter, y, o, box, pen_, brush_);
             continue;

@@ -19,6 +19,7 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
+    // For rectangles no wider or higher than the int range (the canvas's own results are).
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
