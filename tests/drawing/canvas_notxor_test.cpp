@@ -94,6 +94,34 @@ TEST_P(CanvasNotXor, DrawnTwiceRestoresThePicture) {
     });
 }
 
+// A drag: each mouse move erases the last rubber band and draws the next; the changed
+// rectangle of the step covers every pixel that differs from the picture before it, and
+// erasing the last band leaves the picture as it was before the drag.
+TEST(CanvasRubberBand, DragLeavesNoTraceAndReportsEveryChange) {
+    for (Tool tool : {Tool::line, Tool::rectangle, Tool::ellipse, Tool::roundRect}) {
+        for (int penWidth : {1, 7}) {
+            SCOPED_TRACE(::testing::Message() << "tool " << int(tool) << " width " << penWidth);
+            const Bitmap original = testing::noise(64, 48, 17);
+            Bitmap bitmap = original;
+            Canvas canvas(bitmap);
+            canvas.setPen({colours::blue, penWidth, PenStyle::psDot, PenMode::pmNotXor});
+            canvas.setBrush({colours::yellow, BrushStyle::bsSolid});
+            const Point start{30, 20};
+            Point last = start;
+            for (Point next : {Point{31, 22}, Point{45, 30}, Point{70, 50}, Point{-5, 40}, Point{10, -9}, Point{33, 21}}) {
+                const Bitmap before = bitmap;
+                drawTool(canvas, tool, {start.x, start.y, last.x, last.y});
+                drawTool(canvas, tool, {start.x, start.y, next.x, next.y});
+                const Rect repaint = canvas.takeChangedRect();
+                EXPECT_EQ(repaint.united(testing::differenceBounds(before, bitmap)), repaint);
+                last = next;
+            }
+            drawTool(canvas, tool, {start.x, start.y, last.x, last.y});
+            EXPECT_EQ(bitmap, original);
+        }
+    }
+}
+
 std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
     static const char* tools[] = {"Line", "Rectangle", "Ellipse", "RoundRect", "FreeHand"};
     static const char* pens[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
