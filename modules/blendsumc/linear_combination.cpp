@@ -14,18 +14,29 @@ namespace {
 
 }  // namespace
 
+// Elements go in blocks: each image is read as a stream into the block's running sums, which
+// vectorises, and every element still adds its terms in image order, so the sums are those of the
+// element-by-element loop.
 template <typename In, typename Out>
 void LinearCombination::weightedSum(const double* scalars, const void* const* images, void* result) const {
+    constexpr int32_t BLOCK = 512;
     const double offset = scalarCount == imageCount ? 0.0 : scalars[scalarCount - 1];
     const auto* const* inputs = reinterpret_cast<const In* const*>(images);
     auto* out = static_cast<Out*>(result);
     // Locals, because stores through a byte-sized Out may alias the fields.
     const int32_t n = imageCount;
     const int32_t count = elementCount;
-    for (int32_t i = 0; i < count; ++i) {
-        double sum = 0.0;
-        for (int32_t j = 0; j < n; ++j) sum += static_cast<double>(inputs[j][i]) * scalars[j];
-        out[i] = convertTo<Out>(sum + offset);
+    double sums[BLOCK];
+    for (int32_t start = 0; start < count; start += BLOCK) {
+        const int32_t length = count - start < BLOCK ? count - start : BLOCK;
+        for (int32_t k = 0; k < length; ++k) sums[k] = 0.0;
+        for (int32_t j = 0; j < n; ++j) {
+            const In* in = inputs[j] + start;
+            const double weight = scalars[j];
+            for (int32_t k = 0; k < length; ++k) sums[k] += static_cast<double>(in[k]) * weight;
+        }
+        Out* block = out + start;
+        for (int32_t k = 0; k < length; ++k) block[k] = convertTo<Out>(sums[k] + offset);
     }
 }
 
