@@ -2,6 +2,7 @@
 // and kind, and the name of the result class.
 #pragma once
 
+#include "array_shape.h"
 #include "host_interface.h"
 
 namespace blendsumc {
@@ -11,7 +12,6 @@ qlClassID checkInputs(int numOutputs, qlArray* outputs[], int numInputs, const q
 
 void checkSameClassAndSize(const qlArray* images);
 void checkNumericRealFull(const qlArray* images);
-bool sameSize(const qlArray* a, const qlArray* b);
 qlClassID parseOutputClass(const qlArray* outputClass);
 
 // The i-th array of IMAGES (0-based); a missing element is refused as an invalid array.

@@ -2,6 +2,7 @@
 // choice of the per-class routine.
 #include <cstdint>
 
+#include "array_shape.h"
 #include "host_interface.h"
 #include "neighborhood.h"
 #include "reconstruct.h"
@@ -9,12 +10,7 @@
 namespace {
 
 void checkSameSize(const qlArray* marker, const qlArray* mask) {
-    const int32_t numDims = qlGetNumberOfDimensions(marker);
-    bool same = numDims == qlGetNumberOfDimensions(mask);
-    const int32_t* a = qlGetDimensions(marker);
-    const int32_t* b = qlGetDimensions(mask);
-    for (int32_t k = 0; same && k < numDims; ++k) same = a[k] == b[k];
-    if (!same)
+    if (!sameSize(marker, mask))
         pakErrMsgIdAndTxt("Images:geofill:notSameSize", "%s",
                           "Function geofill expected MARKER and MASK to be the same size.");
 }

@@ -2,6 +2,7 @@
 //   B = stripWeightCore(A, W, I)
 #include <cstdint>
 
+#include "array_shape.h"
 #include "host_interface.h"
 #include "weighted_column_sum.h"
 
@@ -13,15 +14,6 @@ enum Input { IMAGE = 0, WEIGHTS = 1, INDICES = 2 };
     pakErrMsgIdAndTxt(identifier, "%s", message);
 }
 
-bool sameSize(const qlArray* a, const qlArray* b) {
-    const int32_t n = qlGetNumberOfDimensions(a);
-    if (n != qlGetNumberOfDimensions(b)) return false;
-    const int32_t* da = qlGetDimensions(a);
-    const int32_t* db = qlGetDimensions(b);
-    for (int32_t k = 0; k < n; ++k)
-        if (da[k] != db[k]) return false;
-    return true;
-}
 
 void checkArguments(int numInputs, const qlArray* inputs[]) {
     if (numInputs != 3) fail("Images:stripWeight:notThreeArgs", "Three input arguments expected");
