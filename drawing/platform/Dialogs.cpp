@@ -9,10 +9,13 @@
 namespace doodle {
 
 QStringList qtNameFilters(const QString& filter) {
-    // The patterns entry is dropped: Qt reads the patterns from the description's brackets.
+    // Qt wants the patterns space-separated in the description's brackets.
     const QStringList parts = filter.split('|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].section('(', 0, 0).trimmed();
+        filters << QString("%1 (%2)").arg(description, parts[i + 1].split(';', Qt::SkipEmptyParts).join(' '));
+    }
     return filters;
 }
 

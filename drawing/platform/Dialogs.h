@@ -47,7 +47,7 @@ private:
     Script script_;
 };
 
-// "Jpeg files (*.jpg)|*.jpg|All files (*.*)|*.*" as Qt name filters ("Jpeg files (*.jpg)", ...).
+// "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|..." as Qt name filters ("Jpeg files (*.jpg *.jpeg)", ...).
 QStringList qtNameFilters(const QString& filter);
 
 // name with ".ext" appended when its file part has no extension and ext is not empty.

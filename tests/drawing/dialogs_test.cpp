@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -111,7 +113,9 @@ TEST(FileDialogTest, DefaultExtensionIsAddedOnlyToNamesWithout) {
 
 TEST(FileDialogTest, FilterTextBecomesQtNameFilters) {
     EXPECT_EQ(doodle::qtNameFilters("Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"),
-              (QStringList{"Jpeg files (*.jpg;*.jpeg)", "Bitmap files (*.bmp)", "All files (*.*)"}));
+              (QStringList{"Jpeg files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*.*)"}));
+    EXPECT_EQ(doodle::qtNameFilters("Pictures|*.png;;*.gif"), QStringList{"Pictures (*.png *.gif)"});
+    EXPECT_TRUE(doodle::qtNameFilters("").isEmpty());
 }
 
 TEST(FileDialogTest, ScriptedExecuteReturnsTheChosenNameWithTheDefaultExtension) {
@@ -129,6 +133,46 @@ TEST(FileDialogTest, ScriptedExecuteReturnsTheChosenNameWithTheDefaultExtension)
     });
     EXPECT_FALSE(dialog.Execute(nullptr));
     EXPECT_EQ(dialog.executeCount(), 2);
+}
+
+// The real Qt dialog, answered by typing a name and accepting, as the user would.
+TEST(FileDialogTest, RealDialogReturnsTheTypedNameAndFilterWithTheDefaultExtension) {
+    struct Case {
+        FileDialog::Kind kind;
+        const char* typed;
+        const char* expected;
+    };
+    const QString folder = QDir::tempPath();
+    const Case cases[] = {{FileDialog::Kind::Save, "doodle-typed", "doodle-typed.jpg"},
+                          {FileDialog::Kind::Open, "doodle-not-there.bmp", "doodle-not-there.bmp"}};
+    for (const Case& c : cases) {
+        FileDialog dialog(c.kind);
+        dialog.Filter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
+        dialog.DefaultExt = "jpg";
+        QStringList filtersShown;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            filtersShown = shown->nameFilters();
+            shown->setDirectory(folder);
+            shown->selectFile(c.typed);
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+        ASSERT_TRUE(dialog.Execute(nullptr)) << c.typed;
+        EXPECT_EQ(dialog.FileName, QDir(folder).filePath(c.expected));
+        EXPECT_EQ(filtersShown.size(), 3);
+        EXPECT_EQ(dialog.FilterIndex, 1);
+    }
+}
+
+TEST(FileDialogTest, RealDialogCancelledReturnsFalse) {
+    FileDialog dialog(FileDialog::Kind::Open);
+    dialog.FileName = "kept";
+    QTimer::singleShot(0, [] {
+        if (QWidget* shown = QApplication::activeModalWidget()) QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog.Execute(nullptr));
+    EXPECT_EQ(dialog.FileName, "kept");
 }
 
 }  // namespace

@@ -428,6 +428,14 @@ TEST_F(FormTest, PenWidthZeroDrawsOnePixelLines) {
     EXPECT_EQ(picture(), expected);
 }
 
+TEST_F(FormTest, TypedWidthBeyondTheUpDownsRangeIsUsedAndClipped) {
+    typePenWidth("100000");
+    EXPECT_EQ(form->PictureCanvas().pen().width, 100000);
+    drag({{500, 300}, {520, 310}});
+    EXPECT_EQ(picture(), Bitmap(1024, 768, Blue));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // Counts what the drawing surface repaints.
 class PaintSpy : public QObject {
 public:
