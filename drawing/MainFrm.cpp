@@ -179,12 +179,12 @@ void TMainForm::createToolBar() {
     ToolBar1->setGeometry(0, 0, 85, 98);
 
     ImageList1 = toolPictures();
-    struct ButtonSpec {
+    struct ToolButtonInfo {
         QToolButton** button;
         const char* name;
         const char* hint;
     };
-    const ButtonSpec buttons[] = {
+    const ToolButtonInfo buttons[] = {
         {&sbLine, "sbLine", "Draw Line"},          {&sbRectangle, "sbRectangle", "Draw Rectangle"},
         {&sbEllipse, "sbEllipse", "Draw Ellipse"}, {&sbRoundRect, "sbRoundRect", "Draw RoundRect"},
         {&sbRectSelect, "sbRectSelect", "Select Rect Area"}, {&sbFreeForm, "sbFreeForm", "Draw Any Form"},
