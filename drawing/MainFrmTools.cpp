@@ -109,7 +109,9 @@ void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
     if (Dragging) {
         if (CurrentTool == TPadTool::ptFreeForm) {
             canvas_.pen().mode = PenMode::pmCopy;
-            canvas_.moveTo(FreeFormPt.x, FreeFormPt.y);
+            // The pen already stands at the stroke's last point; moving it there again would
+            // restart a dashed pattern on every segment and make short segments look solid.
+            if (canvas_.penPos() != FreeFormPt) canvas_.moveTo(FreeFormPt.x, FreeFormPt.y);
             canvas_.lineTo(X, Y);
             showChanges();
             FreeFormPt = {X, Y};

@@ -204,6 +204,24 @@ TEST_F(FormTest, FreeFormDrawsConnectedSegmentsInCopyModeAfterTheSelectionTool) 
     EXPECT_EQ(picture().pixel(220, 229), Blue);
 }
 
+// Mouse moves come a few pixels apart, so the dash pattern must run on across segments.
+TEST_F(FormTest, DashedFreeFormStrokeOfShortSegmentsKeepsItsGaps) {
+    chooseTool(form->sbFreeForm);
+    clickListRow(form->penStyle, 1);  // dashed
+    std::vector<QPoint> stroke;
+    for (int x = 100; x <= 160; x += 2) stroke.push_back({x, 300});
+    drag(stroke);
+    Bitmap expected = whitePicture();
+    Canvas canvas(expected);
+    canvas.pen() = {Blue, 1, PenStyle::psDash, PenMode::pmCopy};
+    canvas.moveTo(100, 300);
+    canvas.lineTo(160, 300);
+    EXPECT_EQ(picture(), expected);
+    int gaps = 0;
+    for (int x = 100; x < 160; ++x) gaps += picture().pixel(x, 300) == doodle::colours::white ? 1 : 0;
+    EXPECT_GT(gaps, 10);
+}
+
 TEST_F(FormTest, SelectionOutlineIsDottedBlackAndGoesWhenAnotherToolIsChosen) {
     chooseTool(form->sbRectSelect);
     drag({{10, 10}, {80, 90}, {60, 40}});
