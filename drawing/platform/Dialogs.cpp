@@ -9,12 +9,16 @@
 namespace doodle {
 
 QStringList qtNameFilters(const QString& filter) {
-    // Qt wants the patterns space-separated in the description's brackets.
+    // Qt wants the patterns space-separated in the description's brackets. "*.*" stands for
+    // every file there, also one without a dot, which only Qt's "*" matches.
     const QStringList parts = filter.split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].section('(', 0, 0).trimmed();
-        filters << QString("%1 (%2)").arg(description, parts[i + 1].split(';', Qt::SkipEmptyParts).join(' '));
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            if (pattern == "*.*") pattern = "*";
+        filters << QString("%1 (%2)").arg(description, patterns.join(' '));
     }
     return filters;
 }

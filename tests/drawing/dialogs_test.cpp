@@ -113,8 +113,10 @@ TEST(FileDialogTest, DefaultExtensionIsAddedOnlyToNamesWithout) {
 
 TEST(FileDialogTest, FilterTextBecomesQtNameFilters) {
     EXPECT_EQ(doodle::qtNameFilters("Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"),
-              (QStringList{"Jpeg files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*.*)"}));
+              (QStringList{"Jpeg files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
     EXPECT_EQ(doodle::qtNameFilters("Pictures|*.png;;*.gif"), QStringList{"Pictures (*.png *.gif)"});
+    // "*.*" means every file, also one without an extension, which Qt's "*.*" would hide.
+    EXPECT_EQ(doodle::qtNameFilters("Everything|*.*;*.bmp"), QStringList{"Everything (* *.bmp)"});
     EXPECT_TRUE(doodle::qtNameFilters("").isEmpty());
 }
 
