@@ -71,6 +71,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     setObjectName("MainForm");
     setWindowTitle("Doodlebox");
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // The form's own font rather than the desktop's, set first so every control takes it.
+    QFont formFont("MS Sans Serif");
+    formFont.setPixelSize(12);
+    setFont(formFont);
     createMenu();
     stbMain = named(new StatusBar({480, 50}, this), "stbMain");
     stbMain->setFixedHeight(19);

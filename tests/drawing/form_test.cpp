@@ -87,6 +87,8 @@ TEST_F(FormTest, StartsWithAWhitePictureAndTheFormsDefaults) {
     EXPECT_EQ(picture(), whitePicture());
     EXPECT_EQ(form->imgDrawingPad->geometry(), QRect(0, 0, 1024, 768));
     EXPECT_EQ(form->windowTitle(), "Doodlebox");
+    EXPECT_EQ(form->font().family(), "MS Sans Serif");
+    EXPECT_EQ(form->font().pixelSize(), 12);
     EXPECT_EQ(form->CurrentTool, TPadTool::ptLine);
     EXPECT_FALSE(form->Dragging);
     EXPECT_FALSE(form->SelectionShown);
