@@ -27,8 +27,10 @@ void LinearCombination::weightedSum(const double* scalars, const void* const* im
     const int32_t n = imageCount;
     const int32_t count = elementCount;
     double sums[BLOCK];
-    for (int32_t start = 0; start < count; start += BLOCK) {
-        const int32_t length = count - start < BLOCK ? count - start : BLOCK;
+    // Stepping by the block's own length never passes count, so the index cannot overflow
+    // for arrays near the 32-bit element limit.
+    for (int32_t start = 0, length = 0; start < count; start += length) {
+        length = count - start < BLOCK ? count - start : BLOCK;
         for (int32_t k = 0; k < length; ++k) sums[k] = 0.0;
         for (int32_t j = 0; j < n; ++j) {
             const In* in = inputs[j] + start;

@@ -500,3 +500,30 @@ TEST(BlendsumcMemory, FailedAllocationsEndTheCallCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block loop must step to the very end of an array at the 32-bit element limit without its
+// index overflowing (the sanitizer build reports the overflow; an optimised one may write
+// through a wrapped index). One byte per element keeps this to 4 GiB.
+TEST(BlendsumcLarge, TheLastElementsOfTheLargestArrayAreCombined) {
+    const int32_t count = std::numeric_limits<int32_t>::max();
+    ArrayPtr a = pak::makeNumeric(qlUINT8_CLASS, {1, count});
+    auto* in = static_cast<uint8_t*>(qlGetData(a.get()));
+    in[0] = 9;
+    in[count - 3] = 1;
+    in[count - 2] = 2;
+    in[count - 1] = 3;
+    ArrayPtr images = cellOf(std::move(a));
+    ArrayPtr scalars = row({2, 1});
+    pak::CallResult r = blend(images.get(), scalars.get());
+    ASSERT_TRUE(succeeded(r));
+    const auto* out = static_cast<const uint8_t*>(qlGetData(r.output(0)));
+    EXPECT_EQ(out[0], 19);
+    EXPECT_EQ(out[count - 4], 1);
+    EXPECT_EQ(out[count - 3], 3);
+    EXPECT_EQ(out[count - 2], 5);
+    EXPECT_EQ(out[count - 1], 7);
+}
+
+}  // namespace
