@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <new>
 
@@ -115,12 +116,17 @@ CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& input
     return result;
 }
 
+// Keyed by the library's canonical file, so every name of one library shares one object and
+// with it one call lock.
 std::shared_ptr<Module> module(const std::string& nameOrPath) {
     static std::mutex cacheMutex;
     static std::map<std::string, std::shared_ptr<Module>> cache;
+    const std::string path = findModule(nameOrPath);
+    std::error_code ignored;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, ignored);
     std::lock_guard<std::mutex> lock(cacheMutex);
-    auto& entry = cache[nameOrPath];
-    if (!entry) entry = Module::load(nameOrPath);
+    auto& entry = cache[canonical.empty() ? path : canonical.string()];
+    if (!entry) entry = Module::load(path);
     return entry;
 }
 

@@ -1,6 +1,7 @@
 // A module call: outputs, reclaiming on error, freeing non-outputs, strict mode, loading errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "call_scope.h"
@@ -102,6 +103,22 @@ TEST(Loading, ClearErrorsForMissingFilesAndEntryPoints) {
     const std::string noEntry = std::string(PROBE_DIR) + "/no_entry_module.so";
     EXPECT_TRUE(failedWith(pak::call(noEntry, {}), "pak:load:noEntryPoint",
                            "Module '" + noEntry + "' has no pakFunction entry point."));
+}
+
+// Each loaded module object has its own call lock; two objects for one library would let two
+// threads into a module with module-wide state at once.
+TEST(Loading, OneModuleObjectPerLibraryHoweverItIsNamed) {
+    const pak::Module* byPath = pak::module(PROBE).get();
+    EXPECT_EQ(pak::module(std::string(PROBE_DIR) + "/./probe_module.so").get(), byPath);
+    EXPECT_EQ(pak::module(std::string(PROBE_DIR) + "/../probe/probe_module.so").get(), byPath);
+
+    const char* saved = std::getenv("PAK_MODULE_PATH");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("PAK_MODULE_PATH", PROBE_DIR, 1);
+    const pak::Module* byName = pak::module("probe_module").get();
+    if (saved != nullptr) ::setenv("PAK_MODULE_PATH", previous.c_str(), 1);
+    else ::unsetenv("PAK_MODULE_PATH");
+    EXPECT_EQ(byName, byPath);
 }
 
 TEST(Errors, TheErrorCallFormatsAndThrows) {
