@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dilerode_call.h"
+#include "host_runtime.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ void breakImage(Args& a) {
     a.image = pak::makeArray<double>({2, 2}, {1, NaN, 3, 4});
 }
 
+pak::ArrayPtr structImage() {
+    const int32_t dims[] = {1, 1};
+    const char* names[] = {"value"};
+    return pak::ArrayPtr(qlCreateStructArray(2, dims, 1, names));
+}
+
 struct OrderCase {
     const char* what;
     std::function<void(Args&)> arrange;
@@ -63,6 +70,8 @@ const OrderCase ORDER[] = {
     {"char image", [](Args& a) { breakNhood(a); a.image = pak::makeString("abc"); },
      "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
     {"cell image", [](Args& a) { breakNhood(a); a.image = pak::makeCell({}); },
+     "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
+    {"struct image", [](Args& a) { breakNhood(a); a.image = structImage(); },
      "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
     {"sparse image", [](Args& a) { breakNhood(a); a.image = pak::makeSparse(3, 3); },
      "Images:dilerode:inputImageMustBeNonsparse", "Input image must not be sparse."},
@@ -122,13 +131,25 @@ TEST(DilerodeInputs, TheGoodArgumentsPass) {
 
 // M is checked for every method when exactly five inputs come, and not at all with six.
 TEST(DilerodeInputs, MIsCheckedForEveryMethodWithFiveInputsOnly) {
-    for (const char* method : {"dilate_binary", "dilate_gray_flat", "erode_gray_nonflat", "dilate_binary_packed"}) {
-        SCOPED_TRACE(method);
-        Args five;
-        five.method = pak::makeString(method);
-        five.m = pak::makeScalar(2.5);
-        five.count = 5;
-        EXPECT_TRUE(failedWithId(five.call(), "Images:dilerode:inputMMustBeInteger"));
+    const struct {
+        const char* what;
+        std::function<pak::ArrayPtr()> m;
+        const char* identifier;
+    } badMs[] = {
+        {"2.5", [] { return pak::makeScalar(2.5); }, "Images:dilerode:inputMMustBeInteger"},
+        {"NaN", [] { return pak::makeScalar(NaN); }, "Images:dilerode:inputMMustBeInteger"},
+        {"1x2", [] { return pak::makeArray<double>({1, 2}, {1, 2}); }, "Images:dilerode:inputMMustBeDoubleScalar"},
+    };
+    for (const char* method : {"dilate_binary", "erode_binary", "dilate_binary_packed", "erode_binary_packed",
+                               "dilate_gray_flat", "erode_gray_flat", "dilate_gray_nonflat", "erode_gray_nonflat"}) {
+        for (const auto& bad : badMs) {
+            SCOPED_TRACE(::testing::Message() << method << " M " << bad.what);
+            Args five;
+            five.method = pak::makeString(method);
+            five.m = bad.m();
+            five.count = 5;
+            EXPECT_TRUE(failedWithId(five.call(), bad.identifier));
+        }
     }
     Args inf;
     inf.m = pak::makeScalar(Inf);
