@@ -133,6 +133,24 @@ TEST(Arrays, StringAccess) {
     EXPECT_EQ(pak::dimsOf(pak::makeString("").get()), (pak::Dims{0, 0}));
 }
 
+TEST(Arrays, TextKeepsEveryCharacterThroughUtf16) {
+    const struct {
+        const char* text;
+        int32_t units;  // UTF-16 code units the char array holds
+    } cases[] = {
+        {"plain", 5}, {"\xC3\xA9t\xC3\xA9", 3}, {"\xE2\x82\xAC", 1},
+        {"\xF0\x9F\x98\x80", 2}, {"a\xF0\x9F\x98\x80" "b\xE2\x82\xAC", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ArrayPtr s = pak::makeString(c.text);
+        EXPECT_EQ(qlGetNumberOfElements(s.get()), c.units);
+        char buffer[32];
+        EXPECT_EQ(qlGetString(s.get(), buffer, sizeof buffer), 0);
+        EXPECT_STREQ(buffer, c.text);
+    }
+}
+
 TEST(Arrays, CellAndFieldAccess) {
     std::vector<ArrayPtr> items;
     items.push_back(pak::makeScalar(1));
