@@ -111,6 +111,10 @@ CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& input
     } catch (const std::exception& e) {
         result.identifier = "pak:call:internalError";
         result.message = e.what();
+    } catch (...) {
+        // Whatever a module throws, the call ends as an error rather than taking the host down.
+        result.identifier = "pak:call:internalError";
+        result.message = "The module raised an unknown exception.";
     }
     if (!result.ok) result.outputs.clear();  // the scope reclaims whatever the call made
     return result;

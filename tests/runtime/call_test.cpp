@@ -82,6 +82,9 @@ TEST(Call, AnInputPutBackIsHandedOverAsACopy) {
 TEST(Call, FailuresInsideTheModuleBecomeErrors) {
     EXPECT_TRUE(failedWithId(probe("huge"), "ql:array:tooLarge"));
     EXPECT_TRUE(failedWith(probe("throw"), "pak:call:internalError", "plain exception"));
+    const int64_t blocks = ql::liveBlockCount();
+    EXPECT_TRUE(failedWith(probe("throwNumber"), "pak:call:internalError", "The module raised an unknown exception."));
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
     EXPECT_TRUE(failedWith(probe("nonsense"), "Probe:unknownCommand", "Unknown command 'nonsense'."));
 }
 

@@ -43,6 +43,8 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
         outputs[0] = qlCreateNumericArray(3, dims, qlUINT8_CLASS, qlREAL);
     } else if (std::strcmp(command, "throw") == 0) {
         throw std::logic_error("plain exception");
+    } else if (std::strcmp(command, "throwNumber") == 0) {
+        throw 42;
     } else {
         pakErrMsgIdAndTxt("Probe:unknownCommand", "Unknown command '%s'.", command);
     }
