@@ -63,7 +63,10 @@ void plainBlock(const double* a, double* b, const double* w, const int32_t* idx,
         }
 }
 
-void PlainLoop(benchmark::State& state) {
+// Times `sum(source, destination, weights, indices, P)` over the real and, for complex images,
+// the imaginary block, into outputs allocated once outside the timing.
+template <typename Sum>
+void timeInPlace(benchmark::State& state, Sum sum) {
     const auto P = static_cast<int32_t>(state.range(0));
     const bool complex = state.range(1) != 0;
     Data d = makeData(P, complex);
@@ -71,30 +74,21 @@ void PlainLoop(benchmark::State& state) {
     const auto* w = static_cast<const double*>(qlGetData(d.weights.get()));
     const auto* idx = static_cast<const int32_t*>(qlGetData(d.indices.get()));
     for (auto _ : state) {
-        plainBlock(static_cast<const double*>(qlGetData(d.image.get())), re.data(), w, idx, P);
-        if (complex) plainBlock(static_cast<const double*>(qlGetImagData(d.image.get())), im.data(), w, idx, P);
+        sum(static_cast<const double*>(qlGetData(d.image.get())), re.data(), w, idx, P);
+        if (complex) sum(static_cast<const double*>(qlGetImagData(d.image.get())), im.data(), w, idx, P);
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
     }
     setCounters(state, complex);
 }
 
+void PlainLoop(benchmark::State& state) { timeInPlace(state, plainBlock); }
+
 // The module's own kernel on a preallocated output: the call minus creating the result.
 void Kernel(benchmark::State& state) {
-    const auto P = static_cast<int32_t>(state.range(0));
-    const bool complex = state.range(1) != 0;
-    Data d = makeData(P, complex);
-    std::vector<double> re(static_cast<size_t>(Q) * N), im(complex ? re.size() : 0);
-    const auto* w = static_cast<const double*>(qlGetData(d.weights.get()));
-    const auto* idx = static_cast<const int32_t*>(qlGetData(d.indices.get()));
-    for (auto _ : state) {
-        weightedColumnSum(static_cast<const double*>(qlGetData(d.image.get())), M, N, 1, re.data(), Q, w, P, idx);
-        weightedColumnSum(static_cast<const double*>(qlGetImagData(d.image.get())), M, N, 1,
-                          complex ? im.data() : nullptr, Q, w, P, idx);
-        benchmark::DoNotOptimize(re.data());
-        benchmark::DoNotOptimize(im.data());
-    }
-    setCounters(state, complex);
+    timeInPlace(state, [](const double* a, double* b, const double* w, const int32_t* idx, int32_t P) {
+        weightedColumnSum(a, M, N, 1, b, Q, w, P, idx);
+    });
 }
 
 }  // namespace
