@@ -8,6 +8,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "single_conversion.h"
+
 namespace blendsumc {
 
 // Nearest integer, halves away from zero, for |v| well inside the 64-bit range. Splitting off
@@ -17,19 +19,6 @@ inline int64_t roundHalfAway(double v) {
     const auto whole = static_cast<int64_t>(v);  // toward zero
     const double fraction = v - static_cast<double>(whole);
     return whole + static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
-}
-
-// Double to single by IEEE round-to-nearest, with overflow to an infinity spelled out because
-// the plain conversion of an out-of-range value is undefined.
-inline float toSingle(double v) {
-    // Halfway between the largest single and 2^128: from here on, nearest-even gives infinity.
-    constexpr double overflowThreshold = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
-    if (v >= overflowThreshold) return std::numeric_limits<float>::infinity();
-    if (v <= -overflowThreshold) return -std::numeric_limits<float>::infinity();
-    constexpr double largest = std::numeric_limits<float>::max();
-    if (v > largest) return std::numeric_limits<float>::max();
-    if (v < -largest) return -std::numeric_limits<float>::max();
-    return static_cast<float>(v);  // NaN stays NaN
 }
 
 template <typename Out>

@@ -10,6 +10,7 @@
 
 #include "host_interface.h"
 #include "neighborhood.h"
+#include "single_conversion.h"
 
 // The heights at the mask's nonzero elements, in storage order: height i belongs to
 // neighbour i. A block from qlCalloc that the caller releases with qlFree.
@@ -19,8 +20,10 @@ double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* co
 // rounded to single for single, unchanged for double.
 template <typename T>
 T store_nonflat(double value) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return static_cast<T>(value);
+    if constexpr (std::is_same_v<T, float>) {
+        return toSingle(value);  // a sum beyond the single range becomes an infinity
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return value;
     } else {
         const auto lowest = static_cast<double>(std::numeric_limits<T>::lowest());
         const auto highest = static_cast<double>(std::numeric_limits<T>::max());
