@@ -40,7 +40,7 @@ void runNonflat(qlArray* outputs[], const qlArray* inputs[]) {
     qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), classId, qlREAL);
     WalkerPtr walker = walkerForImage(domain, image, Dilate);
     int32_t count = 0;
-    WorkBuffer<double> heights(nonzero_heights(domain, inputs[3], &count));
+    HostBuffer<double> heights(nonzero_heights(domain, inputs[3], &count));
     // Every neighbour number the walker reports must index a gathered height.
     if (count != walker->numNeighbors)
         raiseError("Images:dilerode:internalHeightMismatch", "Internal problem: heights do not match the neighborhood.");

@@ -19,8 +19,8 @@ struct WordShift {
     int32_t backShift;
 };
 
-WorkBuffer<WordShift> wordShifts(const double* offsets, int32_t count) {
-    WorkBuffer<WordShift> shifts = makeWorkBuffer<WordShift>(static_cast<size_t>(count));
+HostBuffer<WordShift> wordShifts(const double* offsets, int32_t count) {
+    HostBuffer<WordShift> shifts = makeHostBuffer<WordShift>(static_cast<size_t>(count), OUT_OF_MEMORY_ID);
     for (int32_t j = 0; j < count; ++j) {
         const auto r = static_cast<int64_t>(offsets[j]);
         const int64_t q = r >= 0 ? r / 32 : -((-r + 31) / 32);
@@ -96,7 +96,7 @@ void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
 
 void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
                         int32_t count) {
-    WorkBuffer<WordShift> shifts = wordShifts(offsets, count);
+    HostBuffer<WordShift> shifts = wordShifts(offsets, count);
     for (int64_t c = 0; c < N; ++c) {
         for (int64_t w = 0; w < W; ++w) {
             const uint32_t x = in[c * W + w];
@@ -113,7 +113,7 @@ uint32_t packed_valid_mask(double M) {
 void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets,
                        int32_t count, double M) {
     for (int32_t j = 0; j < 2 * count; ++j) offsets[j] = -offsets[j];
-    WorkBuffer<WordShift> shifts = wordShifts(offsets, count);
+    HostBuffer<WordShift> shifts = wordShifts(offsets, count);
     const uint32_t valid = packed_valid_mask(M);
     for (int64_t c = 0; c < N; ++c) {
         for (int64_t w = 0; w < W; ++w) {
@@ -138,7 +138,7 @@ void runPacked(qlArray* outputs[], const qlArray* inputs[], bool erode, double M
     int32_t count = 0;
     double* list = nullptr;
     packed_offsets(inputs[2], &count, &list);
-    WorkBuffer<double> offsets(list);
+    HostBuffer<double> offsets(list);
     const auto* in = static_cast<const uint32_t*>(qlGetData(image));
     auto* out = static_cast<uint32_t*>(qlGetData(result));
     if (erode)

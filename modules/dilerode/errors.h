@@ -3,12 +3,14 @@
 
 #include "host_interface.h"
 
+inline constexpr const char* OUT_OF_MEMORY_ID = "Images:dilerode:outOfMemory";
+
 [[noreturn]] inline void raiseError(const char* identifier, const char* message) {
     pakErrMsgIdAndTxt(identifier, "%s", message);
 }
 
 [[noreturn]] inline void raiseOutOfMemory() {
-    raiseError("Images:dilerode:outOfMemory", "Out of memory.");
+    raiseError(OUT_OF_MEMORY_ID, "Out of memory.");
 }
 
 [[noreturn]] inline void raiseInvalidClass() {

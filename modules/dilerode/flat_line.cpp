@@ -96,10 +96,11 @@ void lineFilterImage(const qlArray* image, qlArray* result, int32_t d, int32_t L
     if (qlGetNumberOfElements(image) == 0) return;
     const int32_t P = paddedLength(n, L);
     const int32_t group = lineGroupSize<T>(before);
-    WorkBuffer<T> lines = makeWorkBuffer<T>(static_cast<size_t>(group) * static_cast<size_t>(P));
-    WorkBuffer<T> forward = makeWorkBuffer<T>(P);
-    WorkBuffer<T> backward = makeWorkBuffer<T>(P);
-    WorkBuffer<T> outputs = makeWorkBuffer<T>(static_cast<size_t>(group) * static_cast<size_t>(P));
+    const size_t groupLength = static_cast<size_t>(group) * static_cast<size_t>(P);
+    HostBuffer<T> lines = makeHostBuffer<T>(groupLength, OUT_OF_MEMORY_ID);
+    HostBuffer<T> forward = makeHostBuffer<T>(P, OUT_OF_MEMORY_ID);
+    HostBuffer<T> backward = makeHostBuffer<T>(P, OUT_OF_MEMORY_ID);
+    HostBuffer<T> outputs = makeHostBuffer<T>(groupLength, OUT_OF_MEMORY_ID);
     const T* in = static_cast<const T*>(qlGetData(image));
     T* out = static_cast<T*>(qlGetData(result));
     const int64_t lineStep = int64_t{before} * n;

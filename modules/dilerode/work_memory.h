@@ -8,23 +8,9 @@
 #include <memory>
 
 #include "errors.h"
+#include "host_buffer.h"
 #include "host_interface.h"
 #include "neighborhood.h"
-
-struct HostFree {
-    void operator()(void* block) const { qlFree(block); }
-};
-
-template <typename T>
-using WorkBuffer = std::unique_ptr<T[], HostFree>;
-
-// A zeroed buffer of count elements; ends the call when the host has no memory left.
-template <typename T>
-WorkBuffer<T> makeWorkBuffer(std::size_t count) {
-    void* block = qlCalloc(count, sizeof(T));
-    if (block == nullptr) raiseOutOfMemory();
-    return WorkBuffer<T>(static_cast<T*>(block));
-}
 
 struct NeighborhoodFree {
     void operator()(Neighborhood* nh) const { freeNeighborhood(nh); }

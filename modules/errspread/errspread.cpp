@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* OUT_OF_MEMORY_ID = "Images:errspread:outOfMemory";
+
 ColorPlanes planesOf(const qlArray* x) {
     const int32_t* dims = qlGetDimensions(x);
     const auto* red = static_cast<const uint8_t*>(qlGetData(x));
@@ -54,14 +56,14 @@ void reduceColors(const ErrspreadArgs& args, qlArray* out) {
     const size_t cells = size_t{1} << (3 * args.qm);
     const bool diffuse = diffusesErrors(args.qm, args.qe);
 
-    HostBuffer<uint16_t> indices(pixels);
-    HostBuffer<int32_t> inverseMap(cells);
-    HostBuffer<int32_t> mapInt(3 * static_cast<size_t>(numColors));
-    HostBuffer<int32_t> tables(diffuse ? 8 * (size_t{1} << args.qe) : 1);
-    HostBuffer<int32_t> lines(diffuse ? 6 * static_cast<size_t>(image.rows) : 1);
+    const auto indices = makeHostBuffer<uint16_t>(pixels, OUT_OF_MEMORY_ID);
+    const auto inverseMap = makeHostBuffer<int32_t>(cells, OUT_OF_MEMORY_ID);
+    const auto mapInt = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
+    const auto tables = makeHostBuffer<int32_t>(diffuse ? 8 * (size_t{1} << args.qe) : 1, OUT_OF_MEMORY_ID);
+    const auto lines = makeHostBuffer<int32_t>(diffuse ? 6 * static_cast<size_t>(image.rows) : 1, OUT_OF_MEMORY_ID);
     scaleMap(args.map, bits, mapInt.get());
     {
-        HostBuffer<uint32_t> distances(cells);
+        const auto distances = makeHostBuffer<uint32_t>(cells, OUT_OF_MEMORY_ID);
         buildInverseColormap(numColors, mapInt.get(), args.qm, bits, distances.get(), inverseMap.get());
     }
     const ColorLookup lookup{inverseMap.get(), mapInt.get(), numColors, args.qm, args.qe};

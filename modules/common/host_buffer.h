@@ -1,0 +1,25 @@
+// Work memory from the host allocator, given back when its owner goes out of scope: on the
+// normal path and while an error unwinds the call alike. qlFree takes a block out of the
+// call's accounting, so the host never reclaims it a second time.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "host_interface.h"
+
+struct HostFree {
+    void operator()(void* block) const { qlFree(block); }
+};
+
+template <typename T>
+using HostBuffer = std::unique_ptr<T[], HostFree>;
+
+// A zeroed block of `count` elements; when the host has no memory left the call ends with
+// `outOfMemoryId` and "Out of memory.".
+template <typename T>
+HostBuffer<T> makeHostBuffer(std::size_t count, const char* outOfMemoryId) {
+    void* block = qlCalloc(count, sizeof(T));
+    if (block == nullptr) pakErrMsgIdAndTxt(outOfMemoryId, "%s", "Out of memory.");
+    return HostBuffer<T>(static_cast<T*>(block));
+}
