@@ -213,6 +213,9 @@ int32_t countNonzeros(const qlArray* array) {
 }
 
 Neighborhood* neighborhoodFromDomain(const qlArray* domain, int centerRule) {
+    // A sparse array's data block holds only its stored elements; reading it as a full mask
+    // would run past its end, whoever passed it in.
+    if (qlIsSparse(domain)) raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
     if (qlGetNumberOfElements(domain) == 1) {
         const int32_t v = truncatedScalar(qlGetScalar(domain));
         if (v != 0 && v != 1) return connectivityNeighborhood(v);

@@ -95,6 +95,11 @@ TEST(GeofillpakErrors, EachRefusedInputGivesItsError) {
              return arrays(dbl({2, 2}, {}), dbl({2, 2}, {}), pak::makeArray<int64_t>({1, 3}, {1, 1, 1}));
          },
          "Images:neighborhood:unsupportedDataType", "Unsupported data type."},
+        // Its block holds only the stored elements, so it cannot be read as a full mask.
+        {"sparse connectivity", [] {
+             return arrays(dbl({3, 3}, {}), dbl({3, 3}, {}), pak::makeSparse(3, 3, qlLOGICAL_CLASS));
+         },
+         "Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse."},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
