@@ -37,8 +37,7 @@ void LinearCombination::weightedSum(const double* scalars, const void* const* im
             const double weight = scalars[j];
             for (int32_t k = 0; k < length; ++k) sums[k] += static_cast<double>(in[k]) * weight;
         }
-        Out* block = out + start;
-        for (int32_t k = 0; k < length; ++k) block[k] = convertTo<Out>(sums[k] + offset);
+        convertBlock<Out>(sums, offset, out + start, length);
     }
 }
 
