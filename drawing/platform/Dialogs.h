@@ -26,7 +26,6 @@ public:
 
     bool Execute(QWidget* parent);
     void setScript(Script script) { script_ = std::move(script); }
-    Kind kind() const { return kind_; }
     int executeCount() const { return executeCount_; }
 
 private:

@@ -17,8 +17,4 @@ Rect Rect::intersected(const Rect& other) const {
     return r.isEmpty() ? Rect{} : r;
 }
 
-Rect normalisedRect(int x1, int y1, int x2, int y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 }  // namespace doodle

@@ -30,7 +30,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The rectangle with corners a and b in either order.
-Rect normalisedRect(int x1, int y1, int x2, int y2);
-
 }  // namespace doodle

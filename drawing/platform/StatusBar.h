@@ -15,7 +15,6 @@ public:
     // One panel per width; the last panel also takes the remaining room.
     StatusBar(const std::vector<int>& panelWidths, QWidget* parent = nullptr);
 
-    int panelCount() const { return static_cast<int>(panels_.size()); }
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
     QLabel* panel(int index) const { return panels_.at(static_cast<size_t>(index)); }
