@@ -55,18 +55,22 @@ bool isNonzero(T v) {
     return v != T(0);
 }
 
-template <typename T>
-int32_t countNonzerosOf(const void* data, int32_t n) {
-    const auto* p = static_cast<const T*>(data);
-    int32_t count = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (isNonzero(p[i])) ++count;
-    return count;
-}
-
-const void* dataBlock(const qlArray* a) {
-    if (qlIsLogical(a)) return qlGetLogicals(a);
-    return qlGetData(a);
+// Calls fn.template operator()<T>() with the element type of a mask class; any other class
+// ends the call.
+template <typename Fn>
+auto forMaskClass(qlClassID classId, Fn&& fn) {
+    switch (classId) {
+        case qlLOGICAL_CLASS: return fn.template operator()<uint8_t>();
+        case qlINT8_CLASS: return fn.template operator()<int8_t>();
+        case qlUINT8_CLASS: return fn.template operator()<uint8_t>();
+        case qlINT16_CLASS: return fn.template operator()<int16_t>();
+        case qlUINT16_CLASS: return fn.template operator()<uint16_t>();
+        case qlINT32_CLASS: return fn.template operator()<int32_t>();
+        case qlUINT32_CLASS: return fn.template operator()<uint32_t>();
+        case qlDOUBLE_CLASS: return fn.template operator()<double>();
+        case qlSINGLE_CLASS: return fn.template operator()<float>();
+        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
+    }
 }
 
 // The nonzero test of element i of a block, for one element class.
@@ -78,18 +82,7 @@ bool elementIsNonzero(const void* data, int32_t i) {
 }
 
 NonzeroTest nonzeroTestFor(qlClassID classId) {
-    switch (classId) {
-        case qlLOGICAL_CLASS: return elementIsNonzero<uint8_t>;
-        case qlINT8_CLASS: return elementIsNonzero<int8_t>;
-        case qlUINT8_CLASS: return elementIsNonzero<uint8_t>;
-        case qlINT16_CLASS: return elementIsNonzero<int16_t>;
-        case qlUINT16_CLASS: return elementIsNonzero<uint16_t>;
-        case qlINT32_CLASS: return elementIsNonzero<int32_t>;
-        case qlUINT32_CLASS: return elementIsNonzero<uint32_t>;
-        case qlDOUBLE_CLASS: return elementIsNonzero<double>;
-        case qlSINGLE_CLASS: return elementIsNonzero<float>;
-        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
-    }
+    return forMaskClass(classId, []<typename T>() -> NonzeroTest { return elementIsNonzero<T>; });
 }
 
 int32_t centerOf(int32_t size, int rule) {
@@ -114,7 +107,7 @@ Neighborhood* maskNeighborhood(const qlArray* domain, int centerRule) {
     strides[0] = 1;
     for (int32_t k = 1; k < numDims; ++k) strides[k] = strides[k - 1] * dims[k - 1];
 
-    const void* data = dataBlock(domain);
+    const void* data = qlGetData(domain);
     const int32_t n = qlGetNumberOfElements(domain);
     int32_t* out = nh->offsets;
     for (int32_t i = 0; i < n; ++i) {
@@ -196,20 +189,14 @@ void validateDomain(const qlArray* domain) {
 }
 
 int32_t countNonzeros(const qlArray* array) {
-    const void* data = dataBlock(array);
     const int32_t n = qlGetNumberOfElements(array);
-    switch (qlGetClassID(array)) {
-        case qlLOGICAL_CLASS: return countNonzerosOf<uint8_t>(data, n);
-        case qlINT8_CLASS: return countNonzerosOf<int8_t>(data, n);
-        case qlUINT8_CLASS: return countNonzerosOf<uint8_t>(data, n);
-        case qlINT16_CLASS: return countNonzerosOf<int16_t>(data, n);
-        case qlUINT16_CLASS: return countNonzerosOf<uint16_t>(data, n);
-        case qlINT32_CLASS: return countNonzerosOf<int32_t>(data, n);
-        case qlUINT32_CLASS: return countNonzerosOf<uint32_t>(data, n);
-        case qlDOUBLE_CLASS: return countNonzerosOf<double>(data, n);
-        case qlSINGLE_CLASS: return countNonzerosOf<float>(data, n);
-        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
-    }
+    return forMaskClass(qlGetClassID(array), [&]<typename T>() {
+        const auto* p = static_cast<const T*>(qlGetData(array));
+        int32_t count = 0;
+        for (int32_t i = 0; i < n; ++i)
+            if (isNonzero(p[i])) ++count;
+        return count;
+    });
 }
 
 Neighborhood* neighborhoodFromDomain(const qlArray* domain, int centerRule) {
