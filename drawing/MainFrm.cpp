@@ -1,6 +1,7 @@
 // TMainForm: the window, its controls, its lifetime and the exception boundary.
 #include "MainFrm.h"
 
+#include "NamedControls.h"
 #include "ToolPictures.h"
 #include "Unit1.h"
 
@@ -34,19 +35,6 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 507;
 constexpr int PictureWidth = 1024;
 constexpr int PictureHeight = 768;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* placedLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = named(new QLabel(text, parent), name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 // The list and edit controls of the tool panel take the panel's colour instead of white.
 void useButtonFace(QWidget* widget) {

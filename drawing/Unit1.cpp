@@ -1,20 +1,14 @@
 #include "Unit1.h"
 
+#include "NamedControls.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-TAboutBox* AboutBox = nullptr;
+using doodle::placedLabel;
 
-namespace {
-QLabel* placedLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-}  // namespace
+TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
