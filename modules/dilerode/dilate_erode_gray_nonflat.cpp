@@ -9,9 +9,7 @@ double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* co
     const double* maskValues = qlGetPr(mask);
     const double* heightValues = qlGetPr(heights);
     const int32_t numElements = qlGetNumberOfElements(mask);
-    int32_t n = 0;
-    for (int32_t i = 0; i < numElements; ++i)
-        if (maskValues[i] != 0) ++n;
+    const int32_t n = countNonzeros(mask);
     auto* gathered = static_cast<double*>(qlCalloc(static_cast<size_t>(n), sizeof(double)));
     if (gathered == nullptr) raiseOutOfMemory();
     int32_t j = 0;

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
+#include "neighborhood.h"
 #include "work_memory.h"
 
 namespace {
@@ -75,9 +76,7 @@ void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
     const double* values = qlGetPr(mask);
     const int32_t rows = qlGetM(mask);
     const int32_t numElements = qlGetNumberOfElements(mask);
-    int32_t n = 0;
-    for (int32_t i = 0; i < numElements; ++i)
-        if (values[i] != 0) ++n;
+    const int32_t n = countNonzeros(mask);
 
     auto* list = static_cast<double*>(qlCalloc(2 * static_cast<size_t>(n), sizeof(double)));
     if (list == nullptr) raiseOutOfMemory();
