@@ -210,13 +210,7 @@ TEST_F(FilesTest, PromptGuardsNewOpenAndClose) {
     };
     for (const Operation& op : operations) {
         for (Answer a : {Answer::Cancel, Answer::No}) {
-            form = std::make_unique<TMainForm>();
-            form->ConfirmBox.setScript([this](const QString& caption, const QString& text) {
-                prompts << caption + ": " + text;
-                return answer;
-            });
-            form->Beep = [this] { ++beeps; };
-            form->show();
+            showNewForm();
             scriptOpen(path("r.bmp"));
             prompts.clear();
             beeps = 0;

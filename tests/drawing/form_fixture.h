@@ -25,6 +25,11 @@ class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         doodle::ErrorBox::setScript([this](const QString& text) { errors << text; });
+        showNewForm();
+    }
+
+    // A fresh window in place of the current one, its prompt and beep recorded by the fixture.
+    void showNewForm() {
         form = std::make_unique<TMainForm>();
         form->ConfirmBox.setScript([this](const QString& caption, const QString& text) {
             prompts << caption + ": " + text;
