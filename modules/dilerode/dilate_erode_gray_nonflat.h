@@ -8,6 +8,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "element_class.h"
 #include "host_interface.h"
 #include "neighborhood.h"
 #include "single_conversion.h"
@@ -33,27 +34,11 @@ T store_nonflat(double value) {
     }
 }
 
-template <typename T>
-double nonflat_dilate_start() {
-    if constexpr (std::is_floating_point_v<T>)
-        return -qlGetInf();
-    else
-        return static_cast<double>(std::numeric_limits<T>::lowest());
-}
-
-template <typename T>
-double nonflat_erode_start() {
-    if constexpr (std::is_floating_point_v<T>)
-        return qlGetInf();
-    else
-        return static_cast<double>(std::numeric_limits<T>::max());
-}
-
 // The walker holds the reflected offsets, so its neighbours of x are the x - o; a NaN sum
 // never compares greater and so contributes nothing.
 template <typename T>
 void nonflat_dilate_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker, const double* heights) {
-    const double start = nonflat_dilate_start<T>();
+    const double start = dilationIdentity<T>();
     for (int32_t p = 0; p < numElements; ++p) {
         walkerMoveTo(walker, p);
         double value = start;
@@ -68,7 +53,7 @@ void nonflat_dilate_core(const T* in, T* out, int32_t numElements, NeighborWalke
 
 template <typename T>
 void nonflat_erode_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker, const double* heights) {
-    const double start = nonflat_erode_start<T>();
+    const double start = erosionIdentity<T>();
     for (int32_t p = 0; p < numElements; ++p) {
         walkerMoveTo(walker, p);
         double value = start;
