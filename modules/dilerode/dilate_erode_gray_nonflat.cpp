@@ -52,8 +52,6 @@ void runNonflat(qlArray* outputs[], const qlArray* inputs[]) {
         else
             nonflat_erode_core(in, out, numElements, walker.get(), heights.get());
     });
-    walker.reset();
-    heights.reset();
     outputs[0] = result;
 }
 

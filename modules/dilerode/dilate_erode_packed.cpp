@@ -144,7 +144,6 @@ void runPacked(qlArray* outputs[], const qlArray* inputs[], bool erode, double M
         packed_erode_core(in, out, W, N, offsets.get(), count, M);
     else
         packed_dilate_core(in, out, W, N, offsets.get(), count);
-    offsets.reset();
     outputs[0] = result;
 }
 
