@@ -163,9 +163,10 @@ private:
     void connectHandlers();
     void setUpFileDialogs();
 
-    // Drawing with the pen and brush a rubber band or the outline was drawn with, so that
-    // removing it restores the picture exactly even after the attributes changed.
     void chooseTool(TPadTool tool);
+    // The rubber band or selection outline between DragStart and DragEnd, in not-xor mode.
+    // Erasing draws it with the pen and brush it was drawn with, so that removing it restores
+    // the picture exactly even after the attributes changed.
     void drawBand();
     void eraseBand();
     void showChanges();
@@ -180,6 +181,7 @@ private:
 
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists
     doodle::Canvas canvas_{noPicture_};
+    // What the band now on the picture was drawn with.
     doodle::Pen bandPen_;
     doodle::Brush bandBrush_;
 };
