@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "array_shape.h"
+
 namespace blendsumc {
 
 namespace {

@@ -2,7 +2,6 @@
 // and kind, and the name of the result class.
 #pragma once
 
-#include "array_shape.h"
 #include "host_interface.h"
 
 namespace blendsumc {
