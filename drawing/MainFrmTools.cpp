@@ -29,7 +29,9 @@ constexpr std::array<PenStyle, 5> listPenStyles = {
 
 Colour colourOf(const QColor& color) { return static_cast<Colour>(color.rgb() & 0xFFFFFFu); }
 
-bool isShapeBand(TPadTool tool) { return tool != TPadTool::ptFreeForm; }
+// The tools whose rubber band the final shape replaces: not the selection, whose band stays as
+// the outline, nor the free form, which has none.
+bool isShapeTool(TPadTool tool) { return tool != TPadTool::ptRectSelect && tool != TPadTool::ptFreeForm; }
 
 }  // namespace
 
@@ -92,7 +94,7 @@ void TMainForm::ApplyToolAttributes() {
 void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     Modified = true;
     // A second button pressed during a drag restarts it; its rubber band goes first.
-    if (Dragging && CurrentTool != TPadTool::ptRectSelect && isShapeBand(CurrentTool)) eraseBand();
+    if (Dragging && isShapeTool(CurrentTool)) eraseBand();
     if (CurrentTool == TPadTool::ptRectSelect) {
         if (SelectionShown) eraseBand();
         SelectionShown = true;
