@@ -18,6 +18,12 @@ constexpr const char* INVALID_SCALAR_MSG =
     pakErrMsgIdAndTxt(id, "%s", message);
 }
 
+// A sparse array's data block holds only its stored elements; reading it as a full mask
+// would run past its end.
+void refuseSparseDomain(const qlArray* domain) {
+    if (qlIsSparse(domain)) raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
+}
+
 [[noreturn]] void raiseOutOfMemory() { raise("Images:neighborhood:outOfMemory", "Out of memory."); }
 
 // Sizes of masks and images are 32-bit; a product that leaves that range would wrap.
@@ -173,8 +179,7 @@ bool isDropped(const int32_t* v, int32_t numDims, unsigned flags) {
 void validateDomain(const qlArray* domain) {
     if (!qlIsDouble(domain) || qlIsComplex(domain))
         raise(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
-    if (qlIsSparse(domain))
-        raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
+    refuseSparseDomain(domain);
     const int32_t n = qlGetNumberOfElements(domain);
     const double* v = qlGetPr(domain);
     if (n == 1) {
@@ -200,9 +205,7 @@ int32_t countNonzeros(const qlArray* array) {
 }
 
 Neighborhood* neighborhoodFromDomain(const qlArray* domain, int centerRule) {
-    // A sparse array's data block holds only its stored elements; reading it as a full mask
-    // would run past its end, whoever passed it in.
-    if (qlIsSparse(domain)) raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
+    refuseSparseDomain(domain);  // whoever passed it in, validated or not
     if (qlGetNumberOfElements(domain) == 1) {
         const int32_t v = truncatedScalar(qlGetScalar(domain));
         if (v != 0 && v != 1) return connectivityNeighborhood(v);
