@@ -15,6 +15,7 @@ namespace ql {
 
 void noteArrayCreated(qlArray* a);
 void noteArrayDestroyed();
+void destroyArrayStorage(qlArray* a);
 
 [[noreturn]] void raise(const std::string& identifier, const std::string& message) {
     throw HostError(identifier, message);
@@ -138,6 +139,13 @@ qlArray* makeArray(qlClassID c, std::vector<int32_t> d, bool complex, bool spars
 // Detaches an array from any call scope before a parent takes ownership of it.
 void adopt(qlArray* child) {
     if (child != nullptr && child->owner != nullptr) child->owner->detachArray(child);
+}
+
+// The parent takes `value` into `slot`; the element it held before is destroyed.
+void replaceChild(qlArray*& slot, qlArray* value) {
+    adopt(value);
+    if (slot != nullptr) destroyArrayStorage(slot);
+    slot = value;
 }
 
 template <typename T>
@@ -360,20 +368,14 @@ qlArray* qlCreateSparseMatrix(int32_t m, int32_t n, int32_t capacity, qlClassID 
 void qlSetCell(qlArray* cell, int32_t index, qlArray* value) {
     if (cell->classId != qlCELL_CLASS || index < 0 || index >= cell->numElements)
         ql::raise("ql:array:invalidIndex", "Cell index out of range.");
-    ql::adopt(value);
-    qlArray*& slot = cell->children[static_cast<size_t>(index)];
-    if (slot != nullptr) ql::destroyArrayStorage(slot);
-    slot = value;
+    ql::replaceChild(cell->children[static_cast<size_t>(index)], value);
 }
 
 int qlSetField(qlArray* a, int32_t index, const char* name, qlArray* value) {
     if (a->classId != qlSTRUCT_CLASS || index < 0 || index >= a->numElements) return 1;
     for (size_t f = 0; f < a->fieldNames.size(); ++f) {
         if (a->fieldNames[f] != name) continue;
-        ql::adopt(value);
-        qlArray*& slot = a->children[static_cast<size_t>(index) * a->fieldNames.size() + f];
-        if (slot != nullptr) ql::destroyArrayStorage(slot);
-        slot = value;
+        ql::replaceChild(a->children[static_cast<size_t>(index) * a->fieldNames.size() + f], value);
         return 0;
     }
     return 1;
