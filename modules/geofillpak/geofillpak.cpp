@@ -45,19 +45,26 @@ void checkNoNaNs(const T* marker, const T* mask, int32_t n) {
             pakErrMsgIdAndTxt("Images:geofill:containsNaN", "%s", "MARKER and MASK may not contain NaNs.");
 }
 
+// Fields in the order the walkers are created and freed.
+struct Walkers {
+    NeighborWalker* preceding;
+    NeighborWalker* following;
+    NeighborWalker* all;  // every neighbour but the centre
+};
+
 template <typename T>
-void reconstructData(void* result, const void* mask, int32_t n, NeighborWalker* walkers[3]) {
-    reconstruct(static_cast<T*>(result), static_cast<const T*>(mask), n, walkers[2], walkers[0], walkers[1]);
+void reconstructData(void* result, const void* mask, int32_t n, const Walkers& walkers) {
+    reconstruct(static_cast<T*>(result), static_cast<const T*>(mask), n, walkers.all, walkers.preceding,
+                walkers.following);
 }
 
 template <typename T>
-void reconstructFloating(void* result, const void* mask, int32_t n, NeighborWalker* walkers[3]) {
+void reconstructFloating(void* result, const void* mask, int32_t n, const Walkers& walkers) {
     checkNoNaNs(static_cast<const T*>(result), static_cast<const T*>(mask), n);
     reconstructData<T>(result, mask, n, walkers);
 }
 
-// walkers: preceding, following, all but the centre.
-void dispatch(qlArray* result, const qlArray* mask, int32_t n, NeighborWalker* walkers[3]) {
+void dispatch(qlArray* result, const qlArray* mask, int32_t n, const Walkers& walkers) {
     void* I = qlGetData(result);
     const void* J = qlGetData(mask);
     switch (qlGetClassID(result)) {
@@ -88,7 +95,7 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     const int32_t* dims = qlGetDimensions(marker);
     Neighborhood* nh = numInputs >= 3 ? neighborhoodFromDomain(inputs[2], CENTER_MIDDLE_LOW)
                                       : fullNeighborhood(numDims);
-    NeighborWalker* walkers[3] = {
+    const Walkers walkers{
         createWalker(nh, dims, numDims, DROP_CENTER | DROP_FOLLOWING),
         createWalker(nh, dims, numDims, DROP_CENTER | DROP_PRECEDING),
         createWalker(nh, dims, numDims, DROP_CENTER),
@@ -97,5 +104,7 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
 
     dispatch(outputs[0], mask, n, walkers);
 
-    for (NeighborWalker* w : walkers) freeWalker(w);
+    freeWalker(walkers.preceding);
+    freeWalker(walkers.following);
+    freeWalker(walkers.all);
 }
