@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "call_scope.h"
-#include "host_error.h"
 #include "neighborhood.h"
 #include "pak.h"
+#include "unit_error.h"
 
 namespace {
 
@@ -59,17 +59,6 @@ protected:
     ql::CallScope scope_;
     bool expectBlocksLeft_ = false;
 };
-
-// The error a unit call raised, as "identifier|message".
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const ql::HostError& e) {
-        return e.identifier() + "|" + e.what();
-    }
-    return "no error";
-}
 
 const std::string INVALID_SCALAR =
     "Images:neighborhood:invalidScalarDomain|If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26.";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "call_scope.h"
-#include "host_error.h"
 #include "sequencepak.h"
+#include "unit_error.h"
 
 namespace {
 
@@ -28,16 +28,6 @@ std::vector<int32_t> range(int32_t first, int32_t count) {
     std::vector<int32_t> v(count);
     for (int32_t i = 0; i < count; ++i) v[i] = first + i;
     return v;
-}
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const ql::HostError& e) {
-        return e.identifier() + "|" + e.what();
-    }
-    return "no error";
 }
 
 const std::string OUT_OF_MEMORY = "Images:sequencepak:outOfMemory|Out of memory.";
