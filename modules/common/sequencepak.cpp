@@ -21,12 +21,7 @@ PixelQueue::PixelQueue() : items(nullptr), length(0), capacity(0), head(0) {
 
 // Runs on the normal path and when an error unwinds the owner; either way the block
 // goes back exactly once.
-PixelQueue::~PixelQueue() {
-    if (items != nullptr) {
-        qlFree(items);
-        items = nullptr;
-    }
-}
+PixelQueue::~PixelQueue() { qlFree(items); }
 
 void PixelQueue::push(int32_t index) {
     if (length == capacity) grow();
