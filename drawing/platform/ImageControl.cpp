@@ -33,13 +33,18 @@ void ImageControl::changed(const Rect& rect) {
 void ImageControl::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
+    const QRect shown = area.intersected(QRect(0, 0, picture_.width(), picture_.height()));
+    if (!shown.isEmpty()) {
+        // Wraps the bitmap's rows without copying them; only the asked-for area is drawn.
+        const QImage view(picture_.row(0), picture_.width(), picture_.height(),
+                          picture_.width() * Bitmap::bytesPerPixel, QImage::Format_RGB888);
+        painter.drawImage(shown.topLeft(), view, shown);
+    }
+    // Only the part the picture leaves uncovered takes the background, so a repaint during a
+    // drag writes each pixel once.
+    if (shown == area) return;
+    painter.setClipRegion(QRegion(area).subtracted(shown));
     painter.fillRect(area, palette().color(QPalette::Window));
-    if (picture_.isEmpty()) return;
-    // Wraps the bitmap's rows without copying them; only the asked-for area is drawn.
-    const QImage view(picture_.row(0), picture_.width(), picture_.height(), picture_.width() * Bitmap::bytesPerPixel,
-                      QImage::Format_RGB888);
-    const QRect shown = area.intersected(view.rect());
-    if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), view, shown);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
