@@ -23,16 +23,14 @@ QColor ColorGrid::colorAt(int index) {
     return QColor::fromRgb(gridColours.at(static_cast<size_t>(std::clamp(index, 0, Count - 1))));
 }
 
-void ColorGrid::setForegroundIndex(int index) {
-    if (index < 0 || index >= Count || index == foreground_) return;
-    foreground_ = index;
-    update();
-    emit changed();
-}
+void ColorGrid::setForegroundIndex(int index) { moveMark(foreground_, index); }
 
-void ColorGrid::setBackgroundIndex(int index) {
-    if (index < 0 || index >= Count || index == background_) return;
-    background_ = index;
+void ColorGrid::setBackgroundIndex(int index) { moveMark(background_, index); }
+
+// Only a mark that really moves is reported, so dragging within one cell is quiet.
+void ColorGrid::moveMark(int& mark, int index) {
+    if (index < 0 || index >= Count || index == mark) return;
+    mark = index;
     update();
     emit changed();
 }

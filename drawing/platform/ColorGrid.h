@@ -43,6 +43,7 @@ protected:
 
 private:
     void chooseAt(QPoint point, Qt::MouseButtons buttons);
+    void moveMark(int& mark, int index);
     void moveFocus(int index);
 
     int foreground_ = 1;
