@@ -46,10 +46,6 @@ struct Brush {
 // Solid and clear have no pattern (all bits set, none set).
 std::uint8_t hatchRow(BrushStyle style, int y);
 
-}  // namespace doodle
-
-namespace doodle {
-
 // Whether pixel number index (counted from where the stroke starts, index >= 0) of a
 // one-pixel stroke is drawn by the pen style; the others are the style's gaps.
 bool penStyleDraws(PenStyle style, std::int64_t index);
