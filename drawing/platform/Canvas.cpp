@@ -5,6 +5,7 @@
 #include "ThinLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,8 +15,6 @@ namespace {
 
 std::int64_t penWidth(const Pen& pen) { return std::max(pen.width, 1); }
 
-std::int64_t magnitude(std::int64_t v) { return v < 0 ? -v : v; }
-
 bool isStyled(const Pen& pen) { return penWidth(pen) == 1 && pen.style != PenStyle::psSolid; }
 
 RoundedBox boxOf(int x1, int y1, int x2, int y2, std::int64_t cornerWidth, std::int64_t cornerHeight) {
@@ -24,8 +23,8 @@ RoundedBox boxOf(int x1, int y1, int x2, int y2, std::int64_t cornerWidth, std::
     box.right = std::max(x1, x2);
     box.top = std::min(y1, y2);
     box.bottom = std::max(y1, y2);
-    box.cornerWidth = std::min(magnitude(cornerWidth), box.right - box.left);
-    box.cornerHeight = std::min(magnitude(cornerHeight), box.bottom - box.top);
+    box.cornerWidth = std::min(std::abs(cornerWidth), box.right - box.left);
+    box.cornerHeight = std::min(std::abs(cornerHeight), box.bottom - box.top);
     return box;
 }
 
