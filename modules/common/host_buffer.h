@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host_interface.h"
+#include "module_error.h"
 
 struct HostFree {
     void operator()(void* block) const { qlFree(block); }
@@ -19,7 +20,5 @@ using HostBuffer = std::unique_ptr<T[], HostFree>;
 // `outOfMemoryId` and "Out of memory.".
 template <typename T>
 HostBuffer<T> makeHostBuffer(std::size_t count, const char* outOfMemoryId) {
-    void* block = qlCalloc(count, sizeof(T));
-    if (block == nullptr) pakErrMsgIdAndTxt(outOfMemoryId, "%s", "Out of memory.");
-    return HostBuffer<T>(static_cast<T*>(block));
+    return HostBuffer<T>(static_cast<T*>(checkedCalloc(count, sizeof(T), outOfMemoryId)));
 }
