@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "call_scope.h"
+#include "allocation_failures.h"
 #include "dilerode_call.h"
 
 namespace {
@@ -43,22 +43,11 @@ TEST(DilerodeMemory, EveryFailedAllocationEndsTheCallCleanly) {
         std::vector<const qlArray*> inputs{name.get(), c.image.get(), c.mask.get(), height.get()};
         if (c.withM) inputs.push_back(m.get());
 
-        int failures = 0;
-        for (int64_t allowed = 0;; ++allowed) {
-            const int64_t blocks = ql::liveBlockCount();
-            const int64_t arrays = ql::liveArrayCount();
-            ql::failAllocationsAfter(allowed);
-            pak::CallResult r = pak::call("dilerode", inputs);
-            ql::failAllocationsAfter(-1);
-            if (r.ok) break;
-            ++failures;
-            EXPECT_TRUE(outOfMemory.count(r.identifier)) << "after " << allowed << ": " << r;
-            EXPECT_EQ(ql::liveBlockCount(), blocks);
-            EXPECT_EQ(ql::liveArrayCount(), arrays);
-            ASSERT_LT(allowed, 100) << "the call never succeeded";
-        }
+        const AllocationFailureRun run = failEachAllocationInTurn([&] { return pak::call("dilerode", inputs); });
+        for (const pak::CallResult& r : run.failures) EXPECT_TRUE(outOfMemory.count(r.identifier)) << r;
         // The method name's text, the result and the work buffers: several allocations each.
-        EXPECT_GE(failures, 2);
+        const size_t failures = run.failures.size();
+        EXPECT_GE(failures, 2u);
     }
 }
 
