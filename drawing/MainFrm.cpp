@@ -85,6 +85,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
         move(screen->availableGeometry().center() - rect().center());
 
     setUpFileDialogs();
+    setAcceptDrops(true);
     FormCreate();
     connectHandlers();
 }
@@ -112,8 +113,14 @@ void TMainForm::createMenu() {
     Print1 = item(mmiFile, "Print1", "P&rint");
     N2 = separator(mmiFile, "N2");
     mmiExit = item(mmiFile, "mmiExit", "E&xit");
+    mmiNewFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mmiOpenFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mmiSaveFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mmiSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mmiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     Editt = named(mmMain->addMenu("&Edit"), "Editt");
+    createHistoryItems();
     mmiEdit = item(Editt, "mmiEdit", "E&dit");
     mmiCut = item(Editt, "mmiCut", "Cu&t");
     mmiCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -270,6 +277,7 @@ void TMainForm::FormCreate() {
     setPenWidthFromEdit();
     ApplyToolAttributes();
     pbPasteBox->raise();
+    startHistory();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

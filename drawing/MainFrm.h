@@ -1,7 +1,8 @@
 // TMainForm: Doodlebox's main window. The window owns the picture, the drawing attributes and
 // all drawing state; its handlers, named after the controls that raise them, do the work.
 // The members are defined by concern: MainFrm.cpp (the window, its controls and its lifetime),
-// MainFrmTools.cpp (tools, attributes and mouse drawing), MainFrmFiles.cpp (the File menu).
+// MainFrmTools.cpp (tools, attributes and mouse drawing), MainFrmFiles.cpp (the File menu),
+// MainFrmHistory.cpp (undo and redo).
 #pragma once
 
 #include "Bitmap.h"
@@ -12,6 +13,7 @@
 #include "Geometry.h"
 #include "ImageControl.h"
 #include "MessageBoxes.h"
+#include "PictureHistory.h"
 #include "StatusBar.h"
 #include "UpDown.h"
 
@@ -152,8 +154,31 @@ public:
     // application's error box and the event loop goes on.
     void Guarded(const std::function<void()>& handler);
 
+    // ---- Undo and redo (MainFrmHistory.cpp) ----
+    // Every change to the picture's pixels is one step of the history, recorded after the
+    // change: a finished shape or free-hand stroke, a Cut, a committed paste. Rubber bands and
+    // the selection outline never are; they must be off the picture in the rectangle a step
+    // records. New and Open start an empty history, Save marks the saved state, and undoing or
+    // redoing sets Modified by whether the picture is back at that state.
+    QAction* mmiUndo;
+    QAction* mmiRedo;
+    QAction* N3;
+    void mmiUndoClick();
+    void mmiRedoClick();
+    // Makes the change of the picture's pixels inside changed one undo step; call it once, right
+    // after the change, with a rectangle holding every pixel it may have changed (clipped to
+    // the picture here). Cut: recordPictureChange(the selection's interior) after the fill;
+    // CommitPaste: recordPictureChange(the box's rectangle in picture coordinates) after the
+    // copy. Modified is left as it is.
+    void recordPictureChange(const doodle::Rect& changed);
+    const doodle::PictureHistory& History() const { return history_; }
+    // ---- end of undo and redo ----
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A picture file dropped on the window opens as Open does (MainFrmFiles.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenu();
@@ -169,7 +194,8 @@ private:
     // the picture exactly even after the attributes changed.
     void drawBand();
     void eraseBand();
-    void showChanges();
+    // Hands what the canvas changed since the last call to the surface, and returns it.
+    doodle::Rect showChanges();
     void setPenWidthFromEdit();
 
     // The save prompt; true when the operation may go on.
@@ -184,6 +210,18 @@ private:
     // What the band now on the picture was drawn with.
     doodle::Pen bandPen_;
     doodle::Brush bandBrush_;
+
+    // Undo and redo (MainFrmHistory.cpp).
+    void createHistoryItems();
+    // An empty history at the picture as it is now, the saved state (start, New, Open).
+    void startHistory();
+    void updateHistoryItems();
+    // The outline goes before any step is undone or redone: the history never holds it.
+    void removeSelectionOutline();
+    void stepHistory(bool forward);
+    doodle::PictureHistory history_;
+    doodle::Rect shapeRect_;   // what the last DrawToolShape changed
+    doodle::Rect strokeRect_;  // what the free-hand stroke in progress has changed
 };
 
 // The program's main window; set by the program entry, null until then.

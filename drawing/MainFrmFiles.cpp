@@ -3,10 +3,22 @@
 
 #include "PictureFiles.h"
 
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
 using namespace doodle;
 
 namespace {
 const QString FileFilter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
+
+// The one local file a drag carries; empty for anything else (text, several files, remote URLs).
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : QString();
+}
 }  // namespace
 
 void TMainForm::setUpFileDialogs() {
@@ -47,6 +59,7 @@ bool TMainForm::Save() {
     writePicture(PictureForSaving(), FileName);
     stbMain->setPanelText(0, FileName);
     Modified = false;
+    history_.markSaved();
     return true;
 }
 
@@ -65,6 +78,7 @@ void TMainForm::LoadPicture(const QString& path) {
     stbMain->setPanelText(0, FileName);
     SelectionShown = false;
     Modified = false;
+    startHistory();
     setPenWidthFromEdit();
     ApplyToolAttributes();
 }
@@ -78,6 +92,7 @@ void TMainForm::mmiNewFileClick() {
     SelectionShown = false;
     ApplyToolAttributes();
     Modified = false;
+    startHistory();
 }
 
 void TMainForm::mmiOpenFileClick() {
@@ -95,5 +110,19 @@ void TMainForm::mmiExitClick() { close(); }
 void TMainForm::FormCloseQuery(bool& CanClose) { CanClose = QuerySave(); }
 
 void TMainForm::OpenAtStart(const QString& path) {
-    Guarded([&] { LoadPicture(path); });
+    // FileName is a full path, whatever the command line gave.
+    Guarded([&] { LoadPicture(QFileInfo(path).absoluteFilePath()); });
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The prompt waits until the drop has finished, so the program it came from is not held.
+    QMetaObject::invokeMethod(
+        this, [this, path] { Guarded([&] { if (QuerySave()) LoadPicture(path); }); }, Qt::QueuedConnection);
 }

@@ -48,7 +48,7 @@ void TMainForm::DrawToolShape(Point A, Point B, PenMode Mode) {
     case TPadTool::ptRoundRect: canvas_.roundRect(A.x, A.y, B.x, B.y, (A.x - B.x) / 2, (A.y - B.y) / 2); break;
     case TPadTool::ptFreeForm: break;
     }
-    showChanges();
+    shapeRect_ = showChanges();
 }
 
 void TMainForm::drawBand() {
@@ -67,7 +67,11 @@ void TMainForm::eraseBand() {
     canvas_.setBrush(brush);
 }
 
-void TMainForm::showChanges() { imgDrawingPad->changed(canvas_.takeChangedRect()); }
+Rect TMainForm::showChanges() {
+    const Rect changed = canvas_.takeChangedRect();
+    imgDrawingPad->changed(changed);
+    return changed;
+}
 
 void TMainForm::ApplyBrushStyle() {
     const int index = RgGrpFillOptions->currentRow();
@@ -115,7 +119,7 @@ void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
             // restart a dashed pattern on every segment and make short segments look solid.
             if (canvas_.penPos() != FreeFormPt) canvas_.moveTo(FreeFormPt.x, FreeFormPt.y);
             canvas_.lineTo(X, Y);
-            showChanges();
+            strokeRect_ = strokeRect_.united(showChanges());
             FreeFormPt = {X, Y};
         } else {
             eraseBand();
@@ -132,6 +136,9 @@ void TMainForm::imgDrawingPadMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int
         // when the release point differs from the last move.
         eraseBand();
         DrawToolShape(DragStart, {X, Y}, PenMode::pmCopy);
+        // The whole stroke or the final shape is one step.
+        recordPictureChange(CurrentTool == TPadTool::ptFreeForm ? strokeRect_ : shapeRect_);
+        strokeRect_ = {};
     }
     Dragging = false;
 }

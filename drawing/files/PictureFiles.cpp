@@ -118,6 +118,9 @@ void writePicture(const QImage& picture, const QString& path) {
     // QSaveFile writes beside the target and renames over it only on commit; destroying it
     // uncommitted removes the temporary file, so the old file survives any failure.
     QSaveFile file(path);
+    // A folder that lets no new file be made still lets its writable files be saved: they are
+    // then written in place, which a failure part-way can leave damaged.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw PictureError(QString("Cannot create file %1: %2").arg(path, file.errorString()));
     bool written = false;

@@ -27,7 +27,8 @@ QImage readPicture(const QString& path);
 
 // Writes picture to path: JPEG for JPEG names, PNG for ".png", 24-bit BMP for any other name.
 // The file is written beside the target under a temporary name and renamed over it only when
-// complete, so a failed save leaves the old file untouched. Throws PictureError on failure.
+// complete, so a failed save leaves the old file untouched. Where the folder allows no new file,
+// an existing writable file is written in place instead. Throws PictureError on failure.
 void writePicture(const QImage& picture, const QString& path);
 
 }  // namespace doodle

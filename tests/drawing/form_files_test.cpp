@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -388,6 +389,23 @@ TEST_F(FilesTest, CommandLineFileOpensWithoutAPrompt) {
     EXPECT_FALSE(form->Modified);
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// FileName is a full path: a relative one from the command line is taken from the current folder.
+TEST_F(FilesTest, RelativeCommandLinePathBecomesAFullFileName) {
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    ASSERT_TRUE(gradient(30, 20).save(path("rel.bmp"), "BMP"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("sub")));
+    form->OpenAtStart("../rel.bmp");
+    QDir::setCurrent(before);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_EQ(form->FileName, path("rel.bmp"));
+    EXPECT_EQ(form->stbMain->panelText(0), path("rel.bmp"));
+    // Saving after the folder changed still writes the file that was opened.
+    scribble();
+    form->mmiSaveFile->trigger();
+    EXPECT_EQ(bitmapOf(QImage(path("rel.bmp"))), picture());
 }
 
 TEST_F(FilesTest, CommandLineFileThatFailsLeavesTheWhitePicture) {

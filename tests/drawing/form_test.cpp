@@ -62,9 +62,12 @@ TEST_F(FormTest, MenuItemsHaveTheirCaptionsAndShortcuts) {
         QKeySequence shortcut;
     };
     const Item items[] = {
-        {"mmiNewFile", "&New", {}},          {"mmiOpenFile", "&Open...", {}},
-        {"mmiSaveFile", "&Save", {}},        {"mmiSaveAs", "Save &As...", {}},
-        {"Print1", "P&rint", {}},            {"mmiExit", "E&xit", {}},
+        {"mmiNewFile", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"mmiOpenFile", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mmiSaveFile", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mmiSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"Print1", "P&rint", {}},
+        {"mmiExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"mmiEdit", "E&dit", {}},            {"mmiCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"mmiCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"mmiPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},

@@ -13,12 +13,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -565,6 +569,82 @@ TEST_F(PictureFiles, SavingIntoAMissingFolderOrAnEmptyPictureFails) {
     }
     EXPECT_THROW(writePicture(QImage(), path("empty.jpg")), PictureError);
     EXPECT_TRUE(entries().isEmpty());
+}
+
+// ---- saves in folders that allow no new file ------------------------------------------------
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Runs save as a user the folder's permissions hold for: as root (who may write anywhere) in a
+// child that first becomes nobody. Returns the error's text, empty when the save went through.
+std::string saveAsUnprivileged(const std::function<void()>& save) {
+    const auto attempt = [&]() -> std::string {
+        try {
+            save();
+            return {};
+        } catch (const PictureError& error) {
+            return error.what();
+        }
+    };
+    if (::geteuid() != 0) return attempt();
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string error = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? attempt() : "cannot become nobody";
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string error;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, std::size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? error : "the child died";
+}
+
+// Where a temporary file can be made, a save replaces the file by a new one (a new inode);
+// where it cannot, an existing writable file is written in place (the same inode), and only a
+// file that does not exist yet cannot be saved.
+TEST_F(PictureFiles, ASaveWritesInPlaceOnlyWhereTheFolderAllowsNoNewFile) {
+    // Qt's permission flags, as hex digits: owner, user, group, others.
+    const QFileDevice::Permissions openFolder(0x7755), lockedFolder(0x5555), writableFile(0x6666);
+    const QImage old = noisePattern(300, 300);
+    const QImage next = testPattern(8, 8);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), openFolder));
+    const QString locked = path("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    for (const QString name : {"a.bmp", "b.jpg", "c.png"}) {
+        // The reference: the same picture saved where the folder allows a temporary file.
+        const QString free = path(name);
+        writePicture(old, free);
+        const ino_t freeInode = inodeOf(free);
+        writePicture(next, free);
+        EXPECT_NE(inodeOf(free), freeInode) << name.toStdString();
+        const QByteArray expected = readBytes(free);
+
+        const QString target = QDir(locked).filePath(name);
+        writePicture(old, target);
+        ASSERT_TRUE(QFile::setPermissions(target, writableFile));
+        ASSERT_TRUE(QFile::setPermissions(locked, lockedFolder));
+        const ino_t inode = inodeOf(target);
+        EXPECT_EQ(saveAsUnprivileged([&] { writePicture(next, target); }), "") << name.toStdString();
+        EXPECT_EQ(inodeOf(target), inode) << name.toStdString();
+        // The new file is shorter than the old one: nothing of the old may be left at its end.
+        EXPECT_TRUE(readBytes(target) == expected) << name.toStdString();
+        const QString absent = QDir(locked).filePath("new-" + name);
+        EXPECT_TRUE(saveAsUnprivileged([&] { writePicture(next, absent); })
+                        .starts_with("Cannot create file " + absent.toStdString()))
+            << name.toStdString();
+        ASSERT_TRUE(QFile::setPermissions(locked, openFolder));
+    }
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.bmp", "b.jpg", "c.png"}));
 }
 
 // ---- hostile files --------------------------------------------------------------------------
