@@ -95,10 +95,14 @@ Rect PictureHistory::redo(Bitmap& picture) {
 void PictureHistory::swapWithBase(Step& step, Bitmap& picture) {
     const Rect& rect = step.rect;
     std::uint8_t* held = step.pixels.get();
+    // Three copies instead of a swap: the picture takes the held pixels, the step the base's,
+    // and the base the picture's new ones.
     for (int y = rect.top; y < rect.bottom; ++y, held += rowBytes(rect)) {
+        std::uint8_t* shown = rowIn(picture, rect, y);
         std::uint8_t* base = rowIn(base_, rect, y);
-        std::swap_ranges(held, held + rowBytes(rect), base);
-        std::memcpy(rowIn(picture, rect, y), base, rowBytes(rect));
+        std::memcpy(shown, held, rowBytes(rect));
+        std::memcpy(held, base, rowBytes(rect));
+        std::memcpy(base, shown, rowBytes(rect));
     }
 }
 

@@ -2,6 +2,8 @@
 // the oldest steps, the saved state is followed, and changes are clipped to the picture.
 #include "PictureHistory.h"
 
+#include "../raster/canvas_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,14 +17,7 @@ constexpr int Height = 30;
 
 // Every pixel a different colour, so a pixel restored from the wrong place shows.
 Bitmap noise(std::uint32_t seed, int width = Width, int height = Height) {
-    Bitmap bitmap(width, height);
-    std::uint32_t state = seed * 2654435761u + 1u;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            bitmap.setPixel(x, y, state >> 8);
-        }
-    return bitmap;
+    return doodle::testing::noise(width, height, seed);
 }
 
 // Paints rect of picture from another noise picture: a change of exactly that rectangle.
