@@ -113,6 +113,28 @@ TEST_F(HistoryTest, EveryKindOfStepUndoesAndRedoesExactly) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A step holds one copy of its rectangle, so a stroke across most of the largest pictures
+// still fits the history's memory.
+TEST_F(HistoryTest, AWidePenStrokeOnALargePictureCanBeUndone) {
+    form->imgDrawingPad->setPicture(Bitmap(8000, 6000, colours::yellow));
+    form->mmiNewFile->trigger();
+    chooseTool(form->sbFreeForm);
+    typePenWidth("2000");
+    const Bitmap before = picture();
+    form->imgDrawingPadMouseDown(Qt::LeftButton, {}, 500, 500);
+    form->imgDrawingPadMouseMove({}, 7000, 1500);
+    form->imgDrawingPadMouseMove({}, 3000, 5500);
+    form->imgDrawingPadMouseUp(Qt::LeftButton, {}, 3000, 5500);
+    ASSERT_NE(picture(), before);
+    const Bitmap after = picture();
+    ASSERT_TRUE(canUndo());
+    EXPECT_GT(form->History().bytesHeld(), 100 << 20);
+    undo();
+    EXPECT_TRUE(picture() == before);
+    redo();
+    EXPECT_TRUE(picture() == after);
+}
+
 TEST_F(HistoryTest, StepsUndoNewestFirstAndANewChangeEndsRedo) {
     const Bitmap white = picture();
     drag({{10, 10}, {200, 100}});
