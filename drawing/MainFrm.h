@@ -154,26 +154,6 @@ public:
     // application's error box and the event loop goes on.
     void Guarded(const std::function<void()>& handler);
 
-    // ---- Undo and redo (MainFrmHistory.cpp) ----
-    // Every change to the picture's pixels is one step of the history, recorded after the
-    // change: a finished shape or free-hand stroke, a Cut, a committed paste. Rubber bands and
-    // the selection outline never are; they must be off the picture in the rectangle a step
-    // records. New and Open start an empty history, Save marks the saved state, and undoing or
-    // redoing sets Modified by whether the picture is back at that state.
-    QAction* mmiUndo;
-    QAction* mmiRedo;
-    QAction* N3;
-    void mmiUndoClick();
-    void mmiRedoClick();
-    // Makes the change of the picture's pixels inside changed one undo step; call it once, right
-    // after the change, with a rectangle holding every pixel it may have changed (clipped to
-    // the picture here). Cut: recordPictureChange(the selection's interior) after the fill;
-    // CommitPaste: recordPictureChange(the box's rectangle in picture coordinates) after the
-    // copy. Modified is left as it is.
-    void recordPictureChange(const doodle::Rect& changed);
-    const doodle::PictureHistory& History() const { return history_; }
-    // ---- end of undo and redo ----
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A picture file dropped on the window opens as Open does (MainFrmFiles.cpp).
@@ -211,7 +191,27 @@ private:
     doodle::Pen bandPen_;
     doodle::Brush bandBrush_;
 
-    // Undo and redo (MainFrmHistory.cpp).
+    // ---- Undo and redo (MainFrmHistory.cpp) ----
+public:
+    // Every change to the picture's pixels is one step of the history, recorded after the
+    // change: a finished shape or free-hand stroke, a Cut, a committed paste. Rubber bands and
+    // the selection outline never are; they must be off the picture in the rectangle a step
+    // records. New and Open start an empty history, Save marks the saved state, and undoing or
+    // redoing sets Modified by whether the picture is back at that state.
+    QAction* mmiUndo;
+    QAction* mmiRedo;
+    QAction* N3;
+    void mmiUndoClick();
+    void mmiRedoClick();
+    // Makes the change of the picture's pixels inside changed one undo step; call it once, right
+    // after the change, with a rectangle holding every pixel it may have changed (clipped to
+    // the picture here). Cut: recordPictureChange(the selection's interior) after the fill;
+    // CommitPaste: recordPictureChange(the box's rectangle in picture coordinates) after the
+    // copy. Modified is left as it is.
+    void recordPictureChange(const doodle::Rect& changed);
+    const doodle::PictureHistory& History() const { return history_; }
+
+private:
     void createHistoryItems();
     // An empty history at the picture as it is now, the saved state (start, New, Open).
     void startHistory();
@@ -222,6 +222,7 @@ private:
     doodle::PictureHistory history_;
     doodle::Rect shapeRect_;   // what the last DrawToolShape changed
     doodle::Rect strokeRect_;  // what the free-hand stroke in progress has changed
+    // ---- end of undo and redo ----
 };
 
 // The program's main window; set by the program entry, null until then.
