@@ -1,43 +1,61 @@
 #include "Printer.h"
 
 #include <QFile>
+#include <QPainter>
 
 namespace doodle {
 
-namespace {
-QString printerName(const QPrinter& printer) {
-    if (!printer.outputFileName().isEmpty()) return printer.outputFileName();
-    return printer.printerName().isEmpty() ? QStringLiteral("the default printer") : printer.printerName();
-}
-}  // namespace
-
 Printer::Printer() = default;
 
-Printer::~Printer() {
-    if (Printing()) Abort();
+Printer::~Printer() { Printer::Abort(); }
+
+QString Printer::name() const {
+    if (!printer_.outputFileName().isEmpty()) return printer_.outputFileName();
+    return printer_.printerName().isEmpty() ? QStringLiteral("the default printer") : printer_.printerName();
+}
+
+void Printer::removeOutputFile() {
+    if (!printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
 }
 
 void Printer::BeginDoc() {
     if (Printing()) throw PrintError("Printing in progress");
-    if (!printer_.isValid()) throw PrintError("There is no default printer currently selected");
-    if (!painter_.begin(&printer_)) throw PrintError(QString("Cannot start printing on %1").arg(printerName(printer_)));
+    const QString file = printer_.outputFileName();
+    // What can be known before the page is drawn: a printer to print on, a file to print to.
+    bool ready = printer_.isValid();
+    if (ready && !file.isEmpty()) {
+        QFile output(file);
+        ready = output.open(QIODevice::WriteOnly);
+    }
+    if (!ready) throw PrintError(QString("Cannot start printing on %1").arg(name()));
+    page_.clear();
+    printing_ = true;
 }
 
 void Printer::StretchDraw(const QRect& target, const QImage& picture) {
     if (!Printing()) throw PrintError("Printer is not currently printing");
-    painter_.drawImage(target, picture);
+    page_.emplace_back(target, picture);
 }
 
 void Printer::EndDoc() {
     if (!Printing()) throw PrintError("Printer is not currently printing");
-    if (!painter_.end()) throw PrintError(QString("Cannot finish printing on %1").arg(printerName(printer_)));
+    const auto page = std::move(page_);
+    page_.clear();
+    printing_ = false;
+    QPainter painter;
+    if (!painter.begin(&printer_)) {
+        removeOutputFile();
+        throw PrintError(QString("Cannot start printing on %1").arg(name()));
+    }
+    for (const auto& [target, picture] : page) painter.drawImage(target, picture);
+    if (!painter.end()) throw PrintError(QString("Cannot finish printing on %1").arg(name()));
 }
 
 void Printer::Abort() {
     if (!Printing()) return;
-    printer_.abort();
-    painter_.end();
-    if (!printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
+    page_.clear();
+    printing_ = false;
+    removeOutputFile();
 }
 
 }  // namespace doodle

@@ -1,15 +1,19 @@
 // The printer a print job runs on: the QPrinter the print dialog set up (a CUPS queue or a
 // PDF file), with the steps of one job. Each failing step throws PrintError with its reason.
+//
+// The page is recorded while the job runs and goes to the printer only when the job ends:
+// Qt cannot take back from a CUPS queue what it has begun to send, so this is how an aborted
+// job sends nothing at all.
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <QPrinter>
 #include <QRect>
 #include <QString>
 
 #include <stdexcept>
-#include <string>
+#include <utility>
+#include <vector>
 
 namespace doodle {
 
@@ -27,20 +31,25 @@ public:
 
     // The printer and its settings, as the print dialog leaves them.
     QPrinter& device() { return printer_; }
-    bool Printing() const { return painter_.isActive(); }
+    bool Printing() const { return printing_; }
 
-    // Starts a job: its one page is open for drawing.
+    // Starts a job on a printer that can take one: its one page is open for drawing.
     virtual void BeginDoc();
     // Draws all of picture stretched to target, in the printer's device units.
     virtual void StretchDraw(const QRect& target, const QImage& picture);
     // Ends the job: the page goes to the printer.
     virtual void EndDoc();
-    // Drops the job: nothing more reaches the printer, and a job printed to a file leaves none.
+    // Drops the job: nothing of it reaches the printer, and a job printed to a file leaves none.
     virtual void Abort();
 
 private:
+    QString name() const;
+    void removeOutputFile();
+
     QPrinter printer_{QPrinter::HighResolution};
-    QPainter painter_;
+    bool printing_ = false;
+    // The page so far: pictures and where they go.
+    std::vector<std::pair<QRect, QImage>> page_;
 };
 
 }  // namespace doodle
