@@ -136,6 +136,11 @@ TEST_F(RealClipboardTest, PicturesGoBothWaysBetweenTheWindowAndAnotherProgram) {
 
 }  // namespace
 
+// On a real display Qt also talks to the session bus and the font configuration, whose
+// libraries keep memory until the process ends; the leak check in the sanitizer build is about
+// our code, so those two are left out of it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     QTemporaryDir folder;
     if (!folder.isValid()) return 2;
