@@ -2,6 +2,7 @@
 #include "MainFrm.h"
 
 #include "NamedControls.h"
+#include "ToolButtons.h"
 #include "ToolPictures.h"
 #include "Unit1.h"
 
@@ -43,8 +44,8 @@ void useButtonFace(QWidget* widget) {
     widget->setPalette(p);
 }
 
-QListWidget* styleList(QWidget* parent, const char* name, const QStringList& items, QRect geometry) {
-    auto* list = named(new QListWidget(parent), name);
+ListBox* styleList(QWidget* parent, const char* name, const QStringList& items, QRect geometry) {
+    auto* list = named(new ListBox(parent), name);
     list->addItems(items);
     list->setGeometry(geometry);
     list->setUniformItemSizes(true);
@@ -178,28 +179,19 @@ void TMainForm::createToolBar() {
     ToolBar1->setGeometry(0, 0, 85, 98);
 
     ImageList1 = toolPictures();
-    struct ToolButtonInfo {
-        QToolButton** button;
-        const char* name;
-        const char* hint;
-    };
-    const ToolButtonInfo buttons[] = {
-        {&sbLine, "sbLine", "Draw Line"},          {&sbRectangle, "sbRectangle", "Draw Rectangle"},
-        {&sbEllipse, "sbEllipse", "Draw Ellipse"}, {&sbRoundRect, "sbRoundRect", "Draw RoundRect"},
-        {&sbRectSelect, "sbRectSelect", "Select Rect Area"}, {&sbFreeForm, "sbFreeForm", "Draw Any Form"},
-    };
     // Two buttons to a row, wrapped to the bar's width.
     constexpr int ButtonWidth = 42;
     constexpr int ButtonHeight = 31;
-    for (int i = 0; i < 6; ++i) {
-        QToolButton* button = named(new QToolButton(ToolBar1), buttons[i].name);
+    for (const ToolButtonInfo& info : toolButtons) {
+        const int i = static_cast<int>(info.tool);
+        QToolButton* button = named(new QToolButton(ToolBar1), info.name);
         button->setGeometry((i % 2) * ButtonWidth, (i / 2) * ButtonHeight, ButtonWidth, ButtonHeight);
         button->setIcon(QIcon(QPixmap::fromImage(ImageList1[static_cast<size_t>(i)])));
         button->setIconSize(QSize(16, 16));
-        button->setToolTip(buttons[i].hint);
+        button->setToolTip(info.hint);
         button->setAutoRaise(true);
         button->setProperty("tag", i);
-        *buttons[i].button = button;
+        this->*info.button = button;
     }
 }
 
@@ -209,7 +201,7 @@ void TMainForm::createDrawingArea() {
     auto* contents = named(new QWidget, "sbxMainContents");
     contents->resize(PictureWidth, PictureHeight);
     imgDrawingPad = named(new ImageControl(contents), "imgDrawingPad");
-    pbPasteBox = named(new QWidget(contents), "pbPasteBox");
+    pbPasteBox = named(new PaintBox(contents), "pbPasteBox");
     pbPasteBox->hide();
     sbxMain->setWidget(contents);
     sbxMain->setWidgetResizable(false);
@@ -225,16 +217,15 @@ void TMainForm::connectHandlers() {
     connect(mmiExit, &QAction::triggered, this, guard(&TMainForm::mmiExitClick));
     connect(About1, &QAction::triggered, this, guard(&TMainForm::About1Click));
 
-    connect(sbLine, &QToolButton::clicked, this, [this] { Guarded([this] { sbLineClick(sbLine); }); });
-    for (QToolButton* button : {sbRectangle, sbEllipse, sbRoundRect, sbRectSelect, sbFreeForm})
-        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { sbRectangleClick(button); }); });
+    for (const ToolButtonInfo& info : toolButtons) {
+        QToolButton* button = this->*info.button;
+        const auto handler = info.tool == TPadTool::ptLine ? &TMainForm::sbLineClick : &TMainForm::sbRectangleClick;
+        connect(button, &QToolButton::clicked, this, [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+    }
 
     connect(cgDrawingColors, &ColorGrid::changed, this, guard(&TMainForm::cgDrawingColorsChange));
-    // A click on the item already chosen counts as a click too, so both signals are followed.
-    connect(RgGrpFillOptions, &QListWidget::currentRowChanged, this, guard(&TMainForm::RgGrpFillOptionsClick));
-    connect(RgGrpFillOptions, &QListWidget::itemClicked, this, guard(&TMainForm::RgGrpFillOptionsClick));
-    connect(penStyle, &QListWidget::currentRowChanged, this, guard(&TMainForm::penStyleClick));
-    connect(penStyle, &QListWidget::itemClicked, this, guard(&TMainForm::penStyleClick));
+    connect(RgGrpFillOptions, &ListBox::Click, this, guard(&TMainForm::RgGrpFillOptionsClick));
+    connect(penStyle, &ListBox::Click, this, guard(&TMainForm::penStyleClick));
     connect(Edit1, &QLineEdit::textChanged, this, guard(&TMainForm::Edit1Change));
 
     connect(imgDrawingPad, &ImageControl::mouseDown, this,
@@ -248,6 +239,7 @@ void TMainForm::connectHandlers() {
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
                 Guarded([&] { imgDrawingPadMouseUp(button, shift, x, y); });
             });
+    connectClipboardAndPrintHandlers();
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
@@ -278,6 +270,8 @@ void TMainForm::FormCreate() {
     ApplyToolAttributes();
     pbPasteBox->raise();
     startHistory();
+    NextViewer = clipboard::SetClipboardViewer(this);
+    RegisterProgramGroup();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -299,7 +293,10 @@ void TMainForm::FormClose() {
     if (Beep) Beep();
 }
 
-void TMainForm::FormDestroy() { PasteBitmap.reset(); }
+void TMainForm::FormDestroy() {
+    clipboard::ChangeClipboardChain(this, NextViewer);
+    PasteBitmap.reset();
+}
 
 void TMainForm::About1Click() {
     if (!AboutBox) return;

@@ -2,18 +2,23 @@
 // all drawing state; its handlers, named after the controls that raise them, do the work.
 // The members are defined by concern: MainFrm.cpp (the window, its controls and its lifetime),
 // MainFrmTools.cpp (tools, attributes and mouse drawing), MainFrmFiles.cpp (the File menu),
-// MainFrmHistory.cpp (undo and redo).
+// MainFrmClipboard.cpp (the Edit menu, the clipboard and the paste box), MainFrmPrint.cpp
+// (printing and the program group), MainFrmHistory.cpp (undo and redo).
 #pragma once
 
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "ClipboardViewerChain.h"
 #include "ColorGrid.h"
 #include "ColorPanel.h"
+#include "DdeClientConv.h"
 #include "Dialogs.h"
 #include "Geometry.h"
 #include "ImageControl.h"
+#include "ListBox.h"
 #include "MessageBoxes.h"
 #include "PictureHistory.h"
+#include "PaintBox.h"
 #include "StatusBar.h"
 #include "UpDown.h"
 
@@ -42,7 +47,7 @@ enum class TPadTool : std::uint8_t { ptLine, ptRectangle, ptEllipse, ptRoundRect
 // Picture point of the last mouse-down on the drawing surface; pastes are placed there.
 extern doodle::Point LastClickPt;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public doodle::ClipboardViewer {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -78,9 +83,9 @@ public:
     QToolButton* sbFreeForm;
     std::vector<QImage> ImageList1;
     QLabel* Label1;
-    QListWidget* RgGrpFillOptions;
+    doodle::ListBox* RgGrpFillOptions;
     QLabel* Label2;
-    QListWidget* penStyle;
+    doodle::ListBox* penStyle;
     QLineEdit* Edit1;
     doodle::UpDown* UpDown1;
     QCheckBox* cbxBorder;
@@ -89,7 +94,7 @@ public:
     doodle::ColorGrid* cgDrawingColors;
     QScrollArea* sbxMain;
     doodle::ImageControl* imgDrawingPad;
-    QWidget* pbPasteBox;
+    doodle::PaintBox* pbPasteBox;
 
     // Dialogs and boxes; tests script their answers.
     doodle::FileDialog OpenDialog{doodle::FileDialog::Kind::Open};
@@ -185,6 +190,9 @@ private:
     void LoadPicture(const QString& path);
     QImage PictureForSaving();
 
+    // The picture as it is beneath the band now on it.
+    doodle::Bitmap pictureWithoutBand();
+
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists
     doodle::Canvas canvas_{noPicture_};
     // What the band now on the picture was drawn with.
@@ -223,6 +231,39 @@ private:
     doodle::Rect shapeRect_;   // what the last DrawToolShape changed
     doodle::Rect strokeRect_;  // what the free-hand stroke in progress has changed
     // ---- end of undo and redo ----
+    // ---- The Edit menu, the clipboard and the paste box (MainFrmClipboard.cpp); printing and
+    // the program group (MainFrmPrint.cpp).
+public:
+    // The window that follows this one in the clipboard-viewer chain.
+    doodle::ClipboardViewer* NextViewer = nullptr;
+    // The conversation with the shell's program manager.
+    doodle::DdeClientConv DdeClientConv1;
+
+    void mmiEditClick();
+    void mmiCutClick();
+    void mmiCopyClick();
+    void mmiPasteClick();
+    void pbPasteBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void pbPasteBoxPaint();
+    void CopySelection(bool Cut);
+    void CommitPaste();
+    void Print1Click();
+
+    // Clipboard-viewer chain messages.
+    void WMDrawClipboard() override;
+    void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
+
+protected:
+    // Some display servers tell only the focused window of clipboard changes: Paste is
+    // checked again whenever the window becomes active.
+    void changeEvent(QEvent* event) override;
+
+private:
+    void connectClipboardAndPrintHandlers();
+    void updatePasteItem();
+    void drawPasteBoxOutline();
+    void RegisterProgramGroup();
+    doodle::Rect selectionInterior() const;
 };
 
 // The program's main window; set by the program entry, null until then.

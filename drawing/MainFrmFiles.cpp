@@ -42,17 +42,8 @@ bool TMainForm::QuerySave() {
     return false;
 }
 
-QImage TMainForm::PictureForSaving() {
-    if (!SelectionShown) return Picture().toImage();
-    // The selection outline is only a mark on the screen: the file gets the picture without it.
-    Bitmap copy = Picture();
-    Canvas onCopy(copy);
-    onCopy.setPen(bandPen_);
-    onCopy.setBrush(bandBrush_);
-    onCopy.pen().mode = PenMode::pmNotXor;
-    onCopy.rectangle(DragStart.x, DragStart.y, DragEnd.x, DragEnd.y);
-    return copy.toImage();
-}
+// The selection outline is only a mark on the screen: the file gets the picture without it.
+QImage TMainForm::PictureForSaving() { return pictureWithoutBand().toImage(); }
 
 bool TMainForm::Save() {
     if (FileName.isEmpty()) return SaveAs();

@@ -1,6 +1,8 @@
 // TMainForm: the drawing tools, the pen and brush, and drawing with the mouse.
 #include "MainFrm.h"
 
+#include "ToolButtons.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,7 +10,6 @@
 
 #include <array>
 #include <stdexcept>
-#include <utility>
 
 using namespace doodle;
 
@@ -67,6 +68,20 @@ void TMainForm::eraseBand() {
     canvas_.setBrush(brush);
 }
 
+Bitmap TMainForm::pictureWithoutBand() {
+    Bitmap copy = Picture();
+    if (!SelectionShown) return copy;
+    // The one routine that removes the band, run on the copy; the canvas goes back to the
+    // picture however it leaves.
+    struct BackToPicture {
+        TMainForm& form;
+        ~BackToPicture() { form.canvas_.setBitmap(form.Picture()); }
+    } back{*this};
+    canvas_.setBitmap(copy);
+    eraseBand();
+    return copy;
+}
+
 Rect TMainForm::showChanges() {
     const Rect changed = canvas_.takeChangedRect();
     imgDrawingPad->changed(changed);
@@ -103,6 +118,7 @@ void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, i
         if (SelectionShown) eraseBand();
         SelectionShown = true;
     }
+    if (PastePending) CommitPaste();
     Dragging = true;
     DragStart = DragEnd = FreeFormPt = {X, Y};
     bandPen_ = canvas_.pen();
@@ -131,15 +147,16 @@ void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
 }
 
 void TMainForm::imgDrawingPadMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    if (Dragging && CurrentTool != TPadTool::ptRectSelect) {
+    if (Dragging && isShapeTool(CurrentTool)) {
         // The last rubber band goes before the final shape, so none of it is left behind
         // when the release point differs from the last move.
         eraseBand();
         DrawToolShape(DragStart, {X, Y}, PenMode::pmCopy);
-        // The whole stroke or the final shape is one step.
-        recordPictureChange(CurrentTool == TPadTool::ptFreeForm ? strokeRect_ : shapeRect_);
-        strokeRect_ = {};
+        recordPictureChange(shapeRect_);  // the final shape is one step
+    } else if (Dragging && CurrentTool == TPadTool::ptFreeForm) {
+        recordPictureChange(strokeRect_);  // and so is the whole free-hand stroke
     }
+    strokeRect_ = {};
     Dragging = false;
 }
 
@@ -153,22 +170,14 @@ void TMainForm::chooseTool(TPadTool tool) {
     ApplyToolAttributes();
 }
 
+// The buttons' tags are the tools' ordinals (ToolButtons.h).
 void TMainForm::sbLineClick(QObject* Sender) {
-    const int tag = Sender ? Sender->property("tag").toInt() : 0;
-    if (tag < 0 || tag > static_cast<int>(TPadTool::ptFreeForm)) throw std::invalid_argument("Unknown drawing tool");
-    chooseTool(static_cast<TPadTool>(tag));
+    chooseTool(static_cast<TPadTool>(Sender ? Sender->property("tag").toInt() : 0));
 }
 
 void TMainForm::sbRectangleClick(QObject* Sender) {
-    const std::array<std::pair<QObject*, TPadTool>, 5> buttons = {{
-        {sbRectangle, TPadTool::ptRectangle},
-        {sbEllipse, TPadTool::ptEllipse},
-        {sbRoundRect, TPadTool::ptRoundRect},
-        {sbRectSelect, TPadTool::ptRectSelect},
-        {sbFreeForm, TPadTool::ptFreeForm},
-    }};
-    for (const auto& [button, tool] : buttons)
-        if (Sender == button) chooseTool(tool);
+    for (const ToolButtonInfo& info : toolButtons)
+        if (info.tool != TPadTool::ptLine && Sender == this->*info.button) chooseTool(info.tool);
 }
 
 void TMainForm::cgDrawingColorsChange() {

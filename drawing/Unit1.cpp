@@ -3,41 +3,67 @@
 #include "NamedControls.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
+#include <cmath>
+
+using doodle::named;
 using doodle::placedLabel;
 
 TAboutBox* AboutBox = nullptr;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+namespace {
+
+int screenPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : TAboutBox::DesignPixelsPerInch;
+}
+
+QFont formFont(int pixelHeight) {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), pixelsPerInch_(screenPixelsPerInch()) {
     setObjectName("AboutBox");
     setWindowTitle("About Doodlebox");
-    setFixedSize(298, 213);
+    setFont(formFont(Scaled(12)));
+    setFixedSize(Scaled(298), Scaled(213));
     setModal(false);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(8, 8, 281, 161);
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setGeometry(Scaled(8), Scaled(8), Scaled(281), Scaled(161));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(2);
 
-    ProductName = placedLabel(Panel1, "ProductName", "Doodlebox", 112, 16);
-    QFont productFont = ProductName->font();
-    productFont.setPointSizeF(productFont.pointSizeF() * 13.0 / 12.0);
-    productFont.setBold(true);
-    ProductName->setFont(productFont);
+    ProductName = named(new QLabel("Doodlebox", Panel1), "ProductName");
+    ProductName->setFont(formFont(Scaled(13)));
+    ProductName->move(Scaled(112), Scaled(16));
     ProductName->adjustSize();
-    Version = placedLabel(Panel1, "Version", "Version 1.0", 115, 40);
-    Copyright = placedLabel(Panel1, "Copyright", "The Doodlebox team", 104, 72);
-    Comments = placedLabel(Panel1, "Comments", "doodlebox@example.org", 92, 96);
-    ReleaseDate = placedLabel(Panel1, "ReleaseDate", "December 2026", 120, 128);
+    Version = placedLabel(Panel1, "Version", "Version 1.0", Scaled(115), Scaled(40));
+    Copyright = placedLabel(Panel1, "Copyright", "The Doodlebox team", Scaled(104), Scaled(72));
+    Comments = placedLabel(Panel1, "Comments", "doodlebox@example.org", Scaled(92), Scaled(96));
+    ReleaseDate = placedLabel(Panel1, "ReleaseDate", "December 2026", Scaled(120), Scaled(128));
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setGeometry(111, 180, 75, 25);
+    OKButton = named(new QPushButton("OK", this), "OKButton");
+    OKButton->setGeometry(Scaled(111), Scaled(180), Scaled(75), Scaled(25));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int TAboutBox::Scaled(int designPixels) const {
+    // To the nearest pixel, halves up.
+    const long long product = static_cast<long long>(designPixels) * pixelsPerInch_;
+    return static_cast<int>((product + DesignPixelsPerInch / 2) / DesignPixelsPerInch);
 }
 
 void TAboutBox::OKButtonClick() { hide(); }

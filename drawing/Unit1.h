@@ -1,4 +1,5 @@
-// TAboutBox: the small, non-modal About dialog, created hidden at program start.
+// TAboutBox: the small, non-modal About dialog, created hidden at program start. It is laid
+// out for a screen of 106 pixels per inch and scaled, fonts included, to the screen it is on.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,8 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
+    static constexpr int DesignPixelsPerInch = 106;
+
     QFrame* Panel1;
     QLabel* ProductName;
     QLabel* Version;
@@ -21,6 +24,12 @@ public:
     QPushButton* OKButton;
 
     void OKButtonClick();
+
+    // A length of the layout, in pixels of the screen the box is on.
+    int Scaled(int designPixels) const;
+
+private:
+    int pixelsPerInch_;
 };
 
 // The program's About dialog; set by the program entry, null until then.

@@ -19,7 +19,6 @@ public:
     void setAssociate(QLineEdit* edit);
     void setRange(int minimum, int maximum);
     void setPosition(int position);
-    int Position() const { return position_; }
     int Min() const { return min_; }
     int Max() const { return max_; }
     QToolButton* upButton() const { return up_; }

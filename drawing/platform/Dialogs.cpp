@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QStringList>
 
 namespace doodle {
@@ -58,10 +57,18 @@ bool FileDialog::Execute(QWidget* parent) {
     return confirmed;
 }
 
+PrintDialog::PrintDialog() = default;
+
+PrintDialog::~PrintDialog() = default;
+
+Printer& PrintDialog::printer() {
+    if (!printer_) printer_ = std::make_unique<Printer>();
+    return *printer_;
+}
+
 bool PrintDialog::Execute(QWidget* parent) {
-    if (script_) return script_();
-    QPrinter printer;
-    QPrintDialog dialog(&printer, parent);
+    if (script_) return script_(printer().device());
+    QPrintDialog dialog(&printer().device(), parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -2,9 +2,12 @@
 // given it a script, which then answers in the dialog's place so every handler runs headless.
 #pragma once
 
+#include "Printer.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -34,16 +37,26 @@ private:
     int executeCount_ = 0;
 };
 
-// The print dialog: whether the user confirmed printing.
+// The print dialog: whether the user confirmed printing. The printer chosen in it, with its
+// settings, is the one the next job runs on, and stays chosen for the dialog's next showing.
 class PrintDialog {
 public:
-    using Script = std::function<bool()>;
+    // Answers in the dialog's place: may set up the printer, returns whether the user confirmed.
+    using Script = std::function<bool(QPrinter&)>;
+
+    PrintDialog();
+    ~PrintDialog();
 
     bool Execute(QWidget* parent);
     void setScript(Script script) { script_ = std::move(script); }
+    // Made on first use: setting up a printer asks the print system, which start-up need not wait for.
+    Printer& printer();
+    // Another printer in place of the current one (a test's, for example).
+    void setPrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
 
 private:
     Script script_;
+    std::unique_ptr<Printer> printer_;
 };
 
 // "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|..." as Qt name filters ("Jpeg files (*.jpg *.jpeg)", ...).

@@ -29,8 +29,6 @@ public:
 
     // Draw on another bitmap from now on; pen, brush and position stay.
     void setBitmap(Bitmap& bitmap) { bitmap_ = &bitmap; }
-    Bitmap& bitmap() { return *bitmap_; }
-    const Bitmap& bitmap() const { return *bitmap_; }
 
     Pen& pen() { return pen_; }
     const Pen& pen() const { return pen_; }

@@ -11,10 +11,4 @@ Rect Rect::united(const Rect& other) const {
             std::max(bottom, other.bottom)};
 }
 
-Rect Rect::intersected(const Rect& other) const {
-    Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-           std::min(bottom, other.bottom)};
-    return r.isEmpty() ? Rect{} : r;
-}
-
 }  // namespace doodle

@@ -25,7 +25,6 @@ struct Rect {
     bool isEmpty() const { return right <= left || bottom <= top; }
     // The smallest rectangle holding both; an empty one adds nothing.
     Rect united(const Rect& other) const;
-    Rect intersected(const Rect& other) const;
     QRect toQRect() const { return isEmpty() ? QRect() : QRect(left, top, width(), height()); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -2,6 +2,8 @@
 #include "form_fixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -226,6 +228,39 @@ TEST_F(HistoryTest, AChangeMadeOutsideTheToolsIsOneStepWithOneCall) {
     EXPECT_EQ(picture(), before);
     redo();
     EXPECT_EQ(picture(), cut);
+}
+
+// Cut and a committed paste are one step each; the selection outline is in neither.
+TEST_F(HistoryTest, CutAndACommittedPasteAreOneStepEach) {
+    drawBackground();
+    const Bitmap before = picture();
+    chooseTool(form->sbRectSelect);
+    drag({{100, 100}, {500, 300}});
+    const Bitmap selected = picture();
+    form->mmiCut->trigger();
+    const Bitmap cut = picture();
+    ASSERT_NE(cut, selected);
+    undo();  // the outline goes first, then the interior comes back
+    EXPECT_EQ(picture(), before);
+    redo();
+    chooseTool(form->sbLine);  // removes the outline, if the redo drew one
+    Bitmap expected = before;
+    for (int y = 101; y < 299; ++y)
+        for (int x = 101; x < 499; ++x) expected.setPixel(x, y, colours::white);
+    EXPECT_EQ(picture(), expected);
+
+    const Bitmap beforePaste = picture();
+    QGuiApplication::clipboard()->setImage(beforePaste.toImage().copy(0, 0, 60, 40));
+    form->mmiPaste->trigger();
+    ASSERT_TRUE(form->PastePending);
+    press({700, 600});  // commits the paste at the origin, then starts a line
+    release({700, 600});
+    const Bitmap pasted = picture();
+    undo();
+    EXPECT_EQ(picture(), beforePaste);
+    redo();
+    EXPECT_EQ(picture(), pasted);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(HistoryTest, ModifiedFollowsTheHistoryBackToTheSavedState) {

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -504,6 +506,42 @@ TEST_F(FormTest, AboutBoxIsOneNonModalDialogThatOkHides) {
     EXPECT_TRUE(about.OKButton->isDefault());
     QTest::mouseClick(about.OKButton, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
+    AboutBox = nullptr;
+}
+
+// The box is laid out for 106 pixels per inch; the offscreen screen has 96, so every length
+// and font height is 96/106 of the layout's, rounded.
+TEST_F(FormTest, AboutBoxIsScaledFromItsLayoutToTheScreen) {
+    ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), 96);
+    TAboutBox about(form.get());
+    EXPECT_EQ(about.size(), QSize(270, 193));
+    EXPECT_EQ(about.font().family(), "MS Sans Serif");
+    EXPECT_EQ(about.font().pixelSize(), 11);
+    EXPECT_EQ(about.ProductName->font().family(), "MS Sans Serif");
+    EXPECT_EQ(about.ProductName->font().pixelSize(), 12);
+    EXPECT_EQ(about.Version->font().pixelSize(), 11);
+    EXPECT_EQ(about.Panel1->geometry(), QRect(7, 7, 254, 146));
+    EXPECT_EQ(about.ProductName->pos(), QPoint(101, 14));
+    EXPECT_EQ(about.Version->pos(), QPoint(104, 36));
+    EXPECT_EQ(about.OKButton->geometry(), QRect(101, 163, 68, 23));
+    // To the nearest pixel: 10.87 gives 11, 96 stays 96.
+    EXPECT_EQ(about.Scaled(12), 11);
+    EXPECT_EQ(about.Scaled(106), 96);
+}
+
+TEST_F(FormTest, AboutBoxHidesOnEnterAndComesForwardAgain) {
+    TAboutBox about(form.get());
+    AboutBox = &about;
+    form->About1->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(&about, Qt::Key_Return);
+    EXPECT_FALSE(about.isVisible());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->About1->trigger();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_TRUE(form->isVisible());
     AboutBox = nullptr;
 }
 

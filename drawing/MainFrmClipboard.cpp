@@ -1,0 +1,129 @@
+// TMainForm: the Edit menu, the system clipboard and the paste box floating over the picture.
+#include "MainFrm.h"
+
+#include "Clipboard.h"
+#include "PictureFiles.h"
+
+#include <QAction>
+#include <QEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace doodle;
+
+void TMainForm::connectClipboardAndPrintHandlers() {
+    auto guard = [this](void (TMainForm::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+    connect(mmiEdit, &QAction::triggered, this, guard(&TMainForm::mmiEditClick));
+    connect(mmiCut, &QAction::triggered, this, guard(&TMainForm::mmiCutClick));
+    connect(mmiCopy, &QAction::triggered, this, guard(&TMainForm::mmiCopyClick));
+    connect(mmiPaste, &QAction::triggered, this, guard(&TMainForm::mmiPasteClick));
+    connect(Print1, &QAction::triggered, this, guard(&TMainForm::Print1Click));
+    connect(pbPasteBox, &PaintBox::paint, this, guard(&TMainForm::pbPasteBoxPaint));
+    connect(pbPasteBox, &PaintBox::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { pbPasteBoxMouseDown(button, shift, x, y); });
+            });
+}
+
+void TMainForm::mmiEditClick() {
+    const bool selected = CurrentTool == TPadTool::ptRectSelect && DragStart.x != DragEnd.x && DragStart.y != DragEnd.y;
+    mmiCut->setEnabled(selected);
+    mmiCopy->setEnabled(selected);
+}
+
+void TMainForm::mmiCutClick() { CopySelection(true); }
+
+void TMainForm::mmiCopyClick() { CopySelection(false); }
+
+Rect TMainForm::selectionInterior() const {
+    const int x0 = std::min(DragStart.x, DragEnd.x), y0 = std::min(DragStart.y, DragEnd.y);
+    const int w = std::abs(DragEnd.x - DragStart.x), h = std::abs(DragEnd.y - DragStart.y);
+    return {x0 + 1, y0 + 1, x0 + w - 1, y0 + h - 1};
+}
+
+void TMainForm::CopySelection(bool Cut) {
+    const Rect interior = selectionInterior();
+    // A selection one or two pixels across has no interior: the clipboard keeps what it holds.
+    if (interior.isEmpty()) return;
+    // Taken from beneath the outline: a wide or filled outline reaches into the interior.
+    Bitmap part(interior.width(), interior.height());
+    Canvas(part).copyRect({0, 0, part.width(), part.height()}, pictureWithoutBand(), interior);
+    clipboard::setBitmap(part.toImage());
+    if (!Cut) return;
+    // The interior is whitened beneath the outline, which is then drawn again as it was.
+    if (SelectionShown) eraseBand();
+    const Brush brush = canvas_.brush();
+    canvas_.setBrush({colours::white, BrushStyle::bsSolid});
+    canvas_.fillRect(interior);
+    canvas_.setBrush(brush);
+    showChanges();
+    recordPictureChange(interior);  // while the outline is off the picture
+    if (SelectionShown) eraseBand();
+}
+
+void TMainForm::mmiPasteClick() {
+    // Everything that can fail happens first, so a failure changes nothing.
+    const ClipboardPicture pasted = clipboard::getBitmap();
+    Bitmap picture = Bitmap::fromImage(pasted.image.isNull() ? readPicture(pasted.file) : pasted.image);
+    pbPasteBox->setEnabled(true);
+    if (SelectionShown) {
+        eraseBand();
+        SelectionShown = false;
+    }
+    *PasteBitmap = std::move(picture);
+    PastePending = true;
+    // The box lies on the scrolled contents beside the drawing surface, so its position is a
+    // picture point whatever the view shows.
+    pbPasteBox->setGeometry(LastClickPt.x, LastClickPt.y, PasteBitmap->width(), PasteBitmap->height());
+    pbPasteBox->show();
+    pbPasteBox->raise();
+    pbPasteBox->update();
+}
+
+void TMainForm::drawPasteBoxOutline() {
+    Canvas& canvas = pbPasteBox->canvas();
+    canvas.setPen({colours::black, 1, PenStyle::psDot, PenMode::pmNotXor});
+    canvas.setBrush({colours::white, BrushStyle::bsClear});
+    canvas.rectangle(0, 0, pbPasteBox->width(), pbPasteBox->height());
+}
+
+void TMainForm::pbPasteBoxPaint() {
+    if (!PastePending) return;
+    pbPasteBox->canvas().draw(0, 0, *PasteBitmap);
+    drawPasteBoxOutline();
+}
+
+void TMainForm::pbPasteBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int) {
+    if (Button == Qt::LeftButton) pbPasteBox->update();
+}
+
+void TMainForm::CommitPaste() {
+    drawPasteBoxOutline();
+    canvas_.draw(pbPasteBox->x(), pbPasteBox->y(), *PasteBitmap);
+    showChanges();
+    recordPictureChange({pbPasteBox->x(), pbPasteBox->y(), pbPasteBox->x() + PasteBitmap->width(),
+                         pbPasteBox->y() + PasteBitmap->height()});
+    pbPasteBox->hide();
+    pbPasteBox->setEnabled(false);
+    PastePending = false;
+}
+
+void TMainForm::updatePasteItem() { mmiPaste->setEnabled(clipboard::hasBitmap()); }
+
+void TMainForm::WMDrawClipboard() {
+    clipboard::SendDrawClipboard(NextViewer);
+    Guarded([this] { updatePasteItem(); });
+}
+
+void TMainForm::WMChangeCBChain(ClipboardViewer* removed, ClipboardViewer* next) {
+    if (removed == NextViewer)
+        NextViewer = next;
+    else
+        clipboard::SendChangeCBChain(NextViewer, removed, next);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { updatePasteItem(); });
+}

@@ -1,0 +1,23 @@
+// The tool bar's buttons: which control, its name and hint, and the tool it chooses (in tool
+// order, which is also the order of ImageList1's pictures and the buttons' tags).
+#pragma once
+
+#include "MainFrm.h"
+
+#include <array>
+
+struct ToolButtonInfo {
+    QToolButton* TMainForm::*button;
+    const char* name;
+    const char* hint;
+    TPadTool tool;
+};
+
+inline constexpr std::array<ToolButtonInfo, 6> toolButtons = {{
+    {&TMainForm::sbLine, "sbLine", "Draw Line", TPadTool::ptLine},
+    {&TMainForm::sbRectangle, "sbRectangle", "Draw Rectangle", TPadTool::ptRectangle},
+    {&TMainForm::sbEllipse, "sbEllipse", "Draw Ellipse", TPadTool::ptEllipse},
+    {&TMainForm::sbRoundRect, "sbRoundRect", "Draw RoundRect", TPadTool::ptRoundRect},
+    {&TMainForm::sbRectSelect, "sbRectSelect", "Select Rect Area", TPadTool::ptRectSelect},
+    {&TMainForm::sbFreeForm, "sbFreeForm", "Draw Any Form", TPadTool::ptFreeForm},
+}};

@@ -1,0 +1,454 @@
+// The Edit menu through the main window: selection interior to the clipboard, Cut, Paste and
+// the paste box, the clipboard watch and its viewer chain, on the offscreen platform's
+// clipboard (the real X11 clipboard with another program is tested in x11/).
+#include "form_fixture.h"
+
+#include "ClipboardViewerChain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace formtest {
+namespace {
+
+namespace colours = doodle::colours;
+
+QClipboard& board() { return *QGuiApplication::clipboard(); }
+
+// A picture in which every pixel differs from its neighbours.
+Bitmap pattern(int width, int height, int seed = 0) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.setPixel(x, y, static_cast<Colour>(((x * 7 + seed) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF)));
+    return bitmap;
+}
+
+Bitmap part(const Bitmap& from, int left, int top, int width, int height) {
+    Bitmap result(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) result.setPixel(x, y, from.pixel(left + x, top + y));
+    return result;
+}
+
+Bitmap clipboardBitmap() { return Bitmap::fromImage(board().image()); }
+
+class ClipboardTest : public FormFixture {
+protected:
+    void SetUp() override {
+        board().clear();
+        LastClickPt = {};
+        FormFixture::SetUp();
+    }
+
+    // The picture replaced by a pattern, as if opened.
+    void patternPicture() {
+        form->imgDrawingPad->setPicture(pattern(1024, 768));
+        original = picture();
+    }
+    void select(QPoint from, QPoint to) {
+        chooseTool(form->sbRectSelect);
+        drag({from, to});
+    }
+    void putOnClipboard(const Bitmap& bitmap) { board().setImage(bitmap.toImage()); }
+    void click(QPoint p) {
+        press(p);
+        release(p);
+    }
+    QRect box() const { return form->pbPasteBox->geometry(); }
+
+    Bitmap original;
+};
+
+TEST_F(ClipboardTest, CopyPutsTheSelectionsInteriorOnTheClipboard) {
+    patternPicture();
+    select({10, 10}, {110, 60});
+    const Bitmap shown = picture();
+    form->mmiCopy->trigger();
+    const Bitmap copied = clipboardBitmap();
+    ASSERT_EQ(copied.width(), 98);
+    ASSERT_EQ(copied.height(), 48);
+    EXPECT_EQ(copied, part(original, 11, 11, 98, 48));
+    EXPECT_EQ(picture(), shown);
+    EXPECT_TRUE(form->SelectionShown);
+    EXPECT_TRUE(errors.isEmpty());
+    // Dragged the other way round, the same rectangle.
+    select({110, 60}, {10, 10});
+    form->mmiCopy->trigger();
+    EXPECT_EQ(clipboardBitmap(), part(original, 11, 11, 98, 48));
+}
+
+TEST_F(ClipboardTest, CutWhitensExactlyTheInteriorAndKeepsOutlinePenAndBrush) {
+    patternPicture();
+    chooseTool(form->sbRectangle);
+    form->cbxBorder->setChecked(false);
+    clickListRow(form->RgGrpFillOptions, 3);
+    clickListRow(form->penStyle, 1);
+    select({10, 10}, {110, 60});
+    const Bitmap withOutline = picture();
+    const doodle::Pen pen = form->PictureCanvas().pen();
+    const doodle::Brush brush = form->PictureCanvas().brush();
+    form->Modified = false;
+    form->mmiCut->trigger();
+    EXPECT_EQ(clipboardBitmap(), part(original, 11, 11, 98, 48));
+    const auto whitened = [](Bitmap b) {
+        for (int y = 11; y < 59; ++y)
+            for (int x = 11; x < 109; ++x) b.setPixel(x, y, colours::white);
+        return b;
+    };
+    EXPECT_EQ(picture(), whitened(withOutline));
+    EXPECT_EQ(form->PictureCanvas().pen(), pen);
+    EXPECT_EQ(form->PictureCanvas().brush(), brush);
+    EXPECT_FALSE(form->Modified);
+    // The outline goes as it came, around a white interior, and the next shape has the pen
+    // and brush of before the Cut.
+    chooseTool(form->sbRectangle);
+    EXPECT_EQ(picture(), whitened(original));
+    EXPECT_EQ(form->PictureCanvas().pen().style, doodle::PenStyle::psDash);
+    EXPECT_EQ(form->PictureCanvas().brush().style, doodle::BrushStyle::bsCross);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A filled or wide outline reaches into the interior; what goes to the clipboard and what
+// Cut leaves are the picture's own pixels, never the outline's inverted ones.
+TEST_F(ClipboardTest, CopyAndCutTakeThePictureBeneathAFilledOrWideOutline) {
+    patternPicture();
+    clickListRow(form->RgGrpFillOptions, 0);  // "Border" checked: the selection takes the solid brush
+    typePenWidth("9");
+    select({100, 100}, {200, 180});
+    ASSERT_NE(part(picture(), 101, 101, 98, 78), part(original, 101, 101, 98, 78));
+    form->mmiCopy->trigger();
+    EXPECT_EQ(clipboardBitmap(), part(original, 101, 101, 98, 78));
+    form->mmiCut->trigger();
+    chooseTool(form->sbLine);
+    Bitmap expected = original;
+    for (int y = 101; y < 179; ++y)
+        for (int x = 101; x < 199; ++x) expected.setPixel(x, y, colours::white);
+    EXPECT_EQ(picture(), expected);
+}
+
+TEST_F(ClipboardTest, SelectionWithoutInteriorLeavesTheClipboardAlone) {
+    putOnClipboard(pattern(5, 5));
+    for (QPoint to : {QPoint(11, 60), QPoint(12, 60), QPoint(110, 12)}) {
+        select({10, 10}, to);
+        form->mmiCopy->trigger();
+        form->mmiCut->trigger();
+        EXPECT_EQ(clipboardBitmap(), pattern(5, 5)) << to.x() << "," << to.y();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ClipboardTest, EditEnablesCutAndCopyOnlyForANonEmptySelection) {
+    EXPECT_TRUE(form->mmiCut->isEnabled());
+    EXPECT_TRUE(form->mmiCopy->isEnabled());
+    struct Case {
+        QToolButton* tool;
+        QPoint from, to;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {form->sbRectSelect, {10, 10}, {50, 40}, true},  {form->sbLine, {10, 10}, {50, 40}, false},
+        {form->sbRectSelect, {10, 10}, {10, 40}, false}, {form->sbRectSelect, {10, 10}, {50, 10}, false},
+        {form->sbRectangle, {10, 10}, {50, 40}, false},  {form->sbRectSelect, {50, 40}, {10, 10}, true},
+    };
+    for (const Case& c : cases) {
+        chooseTool(c.tool);
+        drag({c.from, c.to});
+        form->mmiEdit->trigger();
+        EXPECT_EQ(form->mmiCut->isEnabled(), c.enabled) << c.tool->objectName().toStdString();
+        EXPECT_EQ(form->mmiCopy->isEnabled(), c.enabled) << c.tool->objectName().toStdString();
+    }
+}
+
+TEST_F(ClipboardTest, ShortcutsActOnlyWhileTheirItemsAreEnabled) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    patternPicture();
+    select({10, 10}, {60, 40});
+    form->mmiEdit->trigger();
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardBitmap(), part(original, 11, 11, 48, 28));
+
+    putOnClipboard(pattern(3, 3));
+    chooseTool(form->sbLine);
+    form->mmiEdit->trigger();
+    const Bitmap before = picture();
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(clipboardBitmap(), pattern(3, 3));
+    EXPECT_EQ(picture(), before);
+
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(form->PastePending);
+    form->CommitPaste();
+    board().setText("words");
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(form->PastePending);
+}
+
+TEST_F(ClipboardTest, PasteIsEnabledExactlyWhileTheClipboardHoldsAPicture) {
+    EXPECT_FALSE(form->mmiPaste->isEnabled());
+    putOnClipboard(pattern(4, 4));
+    EXPECT_TRUE(form->mmiPaste->isEnabled());
+    board().setText("not a picture");
+    EXPECT_FALSE(form->mmiPaste->isEnabled());
+
+    // Image formats Qt decodes, offered only as encoded bytes, count too.
+    QTemporaryDir dir;
+    const QString png = dir.filePath("one.png");
+    ASSERT_TRUE(pattern(6, 5).toImage().save(png));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto* encoded = new QMimeData;
+    encoded->setData("image/png", file.readAll());
+    board().setMimeData(encoded);
+    EXPECT_TRUE(form->mmiPaste->isEnabled());
+    form->mmiPaste->trigger();
+    EXPECT_EQ(*form->PasteBitmap, pattern(6, 5));
+
+    // A window that becomes active looks again, whether or not it was told.
+    form->mmiPaste->setEnabled(false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(form->mmiPaste->isEnabled());
+}
+
+TEST_F(ClipboardTest, APictureFileCopiedInAFileManagerPastesThroughThePictureReaders) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(pattern(30, 20).toImage().save(dir.filePath("shot.png")));
+    ASSERT_TRUE(pattern(30, 20).toImage().save(dir.filePath("shot.bmp")));
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    struct Case {
+        QStringList files;
+        bool enabled;
+    };
+    const Case cases[] = {{{"shot.png"}, true},  {{"shot.bmp"}, true},  {{"notes.txt"}, false},
+                          {{"shot.png", "shot.bmp"}, false}, {{"missing.jpg"}, true}};
+    for (const Case& c : cases) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& f : c.files) urls << QUrl::fromLocalFile(dir.filePath(f));
+        data->setUrls(urls);
+        board().setMimeData(data);
+        EXPECT_EQ(form->mmiPaste->isEnabled(), c.enabled) << c.files.join(',').toStdString();
+    }
+    form->mmiPaste->trigger();  // the missing file: the reader's error, nothing pasted
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(form->PastePending);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(dir.filePath("shot.bmp"))});
+    board().setMimeData(data);
+    form->mmiPaste->trigger();
+    EXPECT_EQ(*form->PasteBitmap, pattern(30, 20));
+    // A remote file is not something to paste.
+    auto* remote = new QMimeData;
+    remote->setUrls({QUrl("https://example.org/shot.png")});
+    board().setMimeData(remote);
+    EXPECT_FALSE(form->mmiPaste->isEnabled());
+}
+
+TEST_F(ClipboardTest, UnreadableClipboardGivesCannotOpenClipboardAndChangesNothing) {
+    select({10, 10}, {60, 40});
+    const Bitmap shown = picture();
+    auto* broken = new QMimeData;
+    broken->setData("image/png", "not really a PNG");
+    board().setMimeData(broken);
+    ASSERT_TRUE(form->mmiPaste->isEnabled());
+    form->mmiPaste->trigger();
+    EXPECT_EQ(errors, QStringList{"Cannot open clipboard"});
+    EXPECT_FALSE(form->PastePending);
+    EXPECT_FALSE(form->pbPasteBox->isVisible());
+    EXPECT_TRUE(form->SelectionShown);
+    EXPECT_EQ(picture(), shown);
+}
+
+TEST_F(ClipboardTest, PasteBeforeAnyClickFloatsAtTheOriginAndPaintsWithADottedBorder) {
+    putOnClipboard(pattern(40, 30));
+    form->mmiPaste->trigger();
+    EXPECT_TRUE(form->PastePending);
+    EXPECT_EQ(box(), QRect(0, 0, 40, 30));
+    EXPECT_TRUE(form->pbPasteBox->isVisible());
+    EXPECT_TRUE(form->pbPasteBox->isEnabled());
+    EXPECT_EQ(picture(), whitePicture());  // floating, not yet in the picture
+
+    const QImage shown = form->pbPasteBox->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(40, 30));
+    const Bitmap onScreen = Bitmap::fromImage(shown);
+    // Inside: the pasted picture; along the border: dots inverting it.
+    EXPECT_EQ(part(onScreen, 1, 1, 38, 28), part(pattern(40, 30), 1, 1, 38, 28));
+    int inverted = 0;
+    for (int x = 0; x < 40; ++x) inverted += onScreen.pixel(x, 0) == (~pattern(40, 30).pixel(x, 0) & 0xFFFFFFu);
+    EXPECT_GT(inverted, 10);
+    EXPECT_LT(inverted, 30);
+}
+
+TEST_F(ClipboardTest, PasteAfterAClickInAScrolledViewStampsAtThatPicturePoint) {
+    form->resize(400, 300);
+    QCoreApplication::processEvents();
+    form->sbxMain->horizontalScrollBar()->setValue(300);
+    form->sbxMain->verticalScrollBar()->setValue(200);
+    ASSERT_GT(form->sbxMain->horizontalScrollBar()->value(), 0);
+    click({500, 300});
+    const Bitmap pasted = pattern(60, 50, 3);
+    putOnClipboard(pasted);
+    form->mmiPaste->trigger();
+    EXPECT_EQ(box(), QRect(500, 300, 60, 50));
+    EXPECT_EQ(form->pbPasteBox->mapToGlobal(QPoint(0, 0)), pad()->mapToGlobal(QPoint(500, 300)));
+    click({100, 100});  // outside the box
+    EXPECT_FALSE(form->PastePending);
+    EXPECT_FALSE(form->pbPasteBox->isVisible());
+    EXPECT_FALSE(form->pbPasteBox->isEnabled());
+    Bitmap expected = whitePicture();
+    doodle::Canvas(expected).draw(500, 300, pasted);
+    EXPECT_EQ(picture(), expected);
+}
+
+TEST_F(ClipboardTest, PasteNearTheRightEdgeIsClippedWhenCommitted) {
+    click({1000, 740});
+    const Bitmap pasted = pattern(50, 40, 1);
+    putOnClipboard(pasted);
+    form->mmiPaste->trigger();
+    EXPECT_EQ(box(), QRect(1000, 740, 50, 40));
+    click({10, 10});
+    Bitmap expected = whitePicture();
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 24; ++x) expected.setPixel(1000 + x, 740 + y, pasted.pixel(x, y));
+    EXPECT_EQ(picture(), expected);
+    EXPECT_EQ(picture().width(), 1024);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ClipboardTest, PasteRemovesTheSelectionOutlineAndASecondPasteDoesNotBringItBack) {
+    putOnClipboard(pattern(20, 20));
+    select({300, 300}, {400, 380});
+    ASSERT_NE(picture(), whitePicture());
+    form->mmiPaste->trigger();
+    EXPECT_FALSE(form->SelectionShown);
+    EXPECT_EQ(picture(), whitePicture());
+    form->mmiPaste->trigger();
+    EXPECT_EQ(picture(), whitePicture());
+    EXPECT_EQ(box(), QRect(300, 300, 20, 20));
+}
+
+TEST_F(ClipboardTest, ClickOnThePasteBoxLeavesItFloating) {
+    putOnClipboard(pattern(80, 60));
+    form->mmiPaste->trigger();
+    QTest::mouseClick(form->pbPasteBox, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(form->pbPasteBox, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(form->PastePending);
+    EXPECT_EQ(picture(), whitePicture());
+}
+
+TEST_F(ClipboardTest, PasteStaysPendingAcrossNewOpenAndSaveAndStampsIntoTheCurrentPicture) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.bmp");
+    ASSERT_TRUE(pattern(200, 100, 9).toImage().save(file));
+    const Bitmap pasted = pattern(30, 20, 4);
+    putOnClipboard(pasted);
+    form->mmiPaste->trigger();
+    form->mmiNewFile->trigger();
+    EXPECT_TRUE(form->PastePending);
+    form->OpenDialog.setScript([file](doodle::FileDialog& d) {
+        d.FileName = file;
+        return true;
+    });
+    form->mmiOpenFile->trigger();
+    EXPECT_TRUE(form->PastePending);
+    form->mmiSaveFile->trigger();
+    EXPECT_TRUE(form->PastePending);
+    EXPECT_EQ(Bitmap::fromImage(QImage(file)), pattern(200, 100, 9));  // the floating picture is not written
+    click({150, 90});
+    Bitmap expected = pattern(200, 100, 9);
+    doodle::Canvas(expected).draw(0, 0, pasted);
+    EXPECT_EQ(picture(), expected);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A viewer that stands for another window watching the clipboard after ours.
+struct Watcher : doodle::ClipboardViewer {
+    doodle::ClipboardViewer* next = nullptr;
+    int changes = 0;
+    void WMDrawClipboard() override {
+        ++changes;
+        doodle::clipboard::SendDrawClipboard(next);
+    }
+    void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* after) override {
+        if (removed == next) next = after;
+        else doodle::clipboard::SendChangeCBChain(next, removed, after);
+    }
+};
+
+TEST_F(ClipboardTest, ViewersAfterTheWindowAreStillNotifiedAndTheChainMends) {
+    // The fixture's window leaves first, so the chain is: second window, watcher, ...
+    form.reset();
+    Watcher watcher;
+    watcher.next = doodle::clipboard::SetClipboardViewer(&watcher);
+    showNewForm();
+    auto second = std::make_unique<TMainForm>();
+    EXPECT_EQ(second->NextViewer, form.get());
+    EXPECT_EQ(form->NextViewer, &watcher);
+    const int before = watcher.changes;
+    putOnClipboard(pattern(2, 2));
+    EXPECT_EQ(watcher.changes, before + 1);
+    EXPECT_TRUE(second->mmiPaste->isEnabled());
+    EXPECT_TRUE(form->mmiPaste->isEnabled());
+
+    // The middle window leaves: the one before it now passes messages straight to the watcher.
+    form->Modified = false;
+    form.reset();
+    EXPECT_EQ(second->NextViewer, &watcher);
+    board().setText("text");
+    EXPECT_EQ(watcher.changes, before + 2);
+    EXPECT_FALSE(second->mmiPaste->isEnabled());
+
+    second.reset();
+    doodle::clipboard::ChangeClipboardChain(&watcher, watcher.next);
+    showNewForm();
+}
+
+// Each item of the Edit and File menus that this window adds reaches its handler.
+TEST_F(ClipboardTest, CutCopyPasteAndPrintReachTheirHandlers) {
+    patternPicture();
+    struct Case {
+        QAction* item;
+        std::function<void()> arrange;
+        std::function<bool()> reached;
+    };
+    int printAsked = 0;
+    form->PrintDialog1.setScript([&](QPrinter&) {
+        ++printAsked;
+        return false;
+    });
+    const Case cases[] = {
+        {form->mmiCopy, [&] { select({10, 10}, {30, 30}); board().clear(); },
+         [&] { return clipboardBitmap() == part(original, 11, 11, 18, 18); }},
+        {form->mmiCut, [&] { board().clear(); },
+         [&] { return clipboardBitmap() == part(original, 11, 11, 18, 18) && picture().pixel(20, 20) == colours::white; }},
+        {form->mmiPaste, [&] { putOnClipboard(pattern(7, 7)); }, [&] { return form->PastePending; }},
+        {form->Print1, [] {}, [&] { return printAsked == 1; }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_FALSE(c.reached()) << c.item->objectName().toStdString();
+        c.item->trigger();
+        EXPECT_TRUE(c.reached()) << c.item->objectName().toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace formtest
