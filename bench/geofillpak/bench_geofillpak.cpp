@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "pak.h"
 
@@ -75,6 +77,17 @@ struct LeptonicaPeer {
     }
 };
 
+// scikit-image on the same case, through Debian's Python in this same run; 0 when unavailable.
+double skimageSeconds(const std::string& caseName) {
+    const std::string command = std::string("/usr/bin/python3 ") + PEER_SCRIPT + " --case " + caseName + " 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return 0;
+    double ms = 0;
+    if (std::fscanf(out, "%lf", &ms) != 1) ms = 0;
+    ::pclose(out);
+    return ms * 1e-3;
+}
+
 template <typename Run>
 double secondsPerRun(Run&& run) {
     run();
@@ -88,7 +101,7 @@ double secondsPerRun(Run&& run) {
 }
 
 // conn 0: the default full neighbourhood (two inputs).
-void reconstruction(benchmark::State& state, pak::Dims dims, Marker kind, int conn) {
+void reconstruction(benchmark::State& state, const char* caseName, pak::Dims dims, Marker kind, int conn) {
     size_t n = 1;
     for (int32_t s : dims) n *= size_t(s);
     std::vector<uint8_t> J = relief(n);
@@ -115,22 +128,24 @@ void reconstruction(benchmark::State& state, pak::Dims dims, Marker kind, int co
         const double ourSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", inputs)); });
         state.counters["leptonica_ms"] = peerSeconds * 1e3;
         state.counters["ours/leptonica"] = ourSeconds / peerSeconds;
+        if (const double sk = skimageSeconds(caseName); sk > 0)
+            state.counters["ours/skimage"] = ourSeconds / sk;
     }
 }
 
 const pak::Dims IMAGE = {2048, 2048};
 const pak::Dims VOLUME = {256, 256, 64};
 
-BENCHMARK_CAPTURE(reconstruction, image_corner_default, IMAGE, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_corner_conn4, IMAGE, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_default, IMAGE, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_conn4, IMAGE, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_default, VOLUME, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn4, VOLUME, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn6, VOLUME, FROM_CORNER, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_default, VOLUME, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn4, VOLUME, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn6, VOLUME, MASK_MINUS_32, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_corner_default, "image_corner_default", IMAGE, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_corner_conn4, "image_corner_conn4", IMAGE, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_hmax_default, "image_hmax_default", IMAGE, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_hmax_conn4, "image_hmax_conn4", IMAGE, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_default, "volume_corner_default", VOLUME, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_conn4, "volume_corner_conn4", VOLUME, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_conn6, "volume_corner_conn6", VOLUME, FROM_CORNER, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_default, "volume_hmax_default", VOLUME, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn4, "volume_hmax_conn4", VOLUME, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn6, "volume_hmax_conn6", VOLUME, MASK_MINUS_32, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

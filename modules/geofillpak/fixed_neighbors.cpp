@@ -43,6 +43,11 @@ FixedNeighbors::FixedNeighbors(const NeighborWalker* w) : numDims_(w->numDims) {
             upper_[k] = std::min(upper_[k], w->imageSize[k] - v[k]);
         }
     }
+    lineLength_ = std::max(w->imageSize[0], 1);
+    inverseLineLength_ = 1.0 / lineLength_;
+    const int32_t lines = w->strides[numDims_] / lineLength_;
+    interiorLines_ = makeHostBuffer<uint8_t>(static_cast<size_t>(std::max(lines, 1)), OUT_OF_MEMORY_ID);
+    for (int32_t line = 0; line < lines; ++line) interiorLines_[line] = lineIsInterior(line * lineLength_) ? 1 : 0;
 }
 
 bool FixedNeighbors::lineIsInterior(int32_t lineStart) const {
@@ -57,13 +62,8 @@ bool FixedNeighbors::lineIsInterior(int32_t lineStart) const {
 
 void FixedNeighbors::interiorRun(int32_t lineStart, int32_t* begin, int32_t* end) const {
     *begin = *end = lineStart;
-    if (lower_[0] >= upper_[0] || !lineIsInterior(lineStart)) return;
+    if (lower_[0] >= upper_[0] || interiorLines_[lineStart / lineLength_] == 0) return;
     *begin = lineStart + lower_[0];
     *end = lineStart + upper_[0];
 }
 
-bool FixedNeighbors::isInterior(int32_t p) const {
-    const int32_t line = numDims_ > 1 ? p / strides_[1] : 0;
-    const int32_t first = p - line * (numDims_ > 1 ? strides_[1] : 0);
-    return first >= lower_[0] && first < upper_[0] && lineIsInterior(p - first);
-}
