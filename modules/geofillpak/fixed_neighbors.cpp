@@ -15,6 +15,18 @@ bool canBeInside(const NeighborWalker* w, int32_t i) {
     return true;
 }
 
+// Sets bits [begin, end) a word at a time.
+void setBits(uint64_t* bits, int32_t begin, int32_t end) {
+    while (begin < end) {
+        const int32_t word = begin >> 6;
+        const int32_t first = begin & 63;
+        const int32_t count = std::min(64 - first, end - begin);
+        const uint64_t run = count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1) << first;
+        bits[word] |= run;
+        begin += count;
+    }
+}
+
 }  // namespace
 
 FixedNeighbors::FixedNeighbors(const NeighborWalker* w) : numDims_(w->numDims) {
@@ -44,7 +56,6 @@ FixedNeighbors::FixedNeighbors(const NeighborWalker* w) : numDims_(w->numDims) {
         }
     }
     lineLength_ = std::max(w->imageSize[0], 1);
-    inverseLineLength_ = 1.0 / lineLength_;
     const int32_t lines = w->strides[numDims_] / lineLength_;
     interiorLines_ = makeHostBuffer<uint8_t>(static_cast<size_t>(std::max(lines, 1)), OUT_OF_MEMORY_ID);
     for (int32_t line = 0; line < lines; ++line) interiorLines_[line] = lineIsInterior(line * lineLength_) ? 1 : 0;
@@ -67,3 +78,14 @@ void FixedNeighbors::interiorRun(int32_t lineStart, int32_t* begin, int32_t* end
     *end = lineStart + upper_[0];
 }
 
+
+InteriorTest FixedNeighbors::interiorTest(int32_t n) {
+    interiorBits_ = makeHostBuffer<uint64_t>(static_cast<size_t>(n) / 64 + 1, OUT_OF_MEMORY_ID);
+    uint64_t* bits = interiorBits_.get();
+    for (int32_t line = 0; line < n; line += lineLength_) {
+        int32_t begin, end;
+        interiorRun(line, &begin, &end);
+        setBits(bits, begin, end);
+    }
+    return {bits};
+}

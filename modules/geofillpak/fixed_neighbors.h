@@ -8,6 +8,13 @@
 #include "host_buffer.h"
 #include "neighborhood.h"
 
+// Whether every neighbour of a pixel lies inside, one bit per pixel: the queue asks it of
+// pixels in any order, and a bit is cheaper than the pixel's subscripts.
+struct InteriorTest {
+    const uint64_t* bits;
+    bool operator()(int32_t p) const { return (bits[p >> 6] >> (p & 63)) & 1; }
+};
+
 class FixedNeighbors {
 public:
     explicit FixedNeighbors(const NeighborWalker* walker);
@@ -24,21 +31,11 @@ public:
     // Linear indices [begin, end) of the interior run of the line that starts at `lineStart`
     // (a pixel whose first subscript is 0); empty when the line has no interior pixel.
     void interiorRun(int32_t lineStart, int32_t* begin, int32_t* end) const;
-    bool isInterior(int32_t p) const {
-        const int32_t line = quotient(p, lineLength_);
-        const int32_t first = p - line * lineLength_;
-        return first >= lower_[0] && first < upper_[0] && interiorLines_[line] != 0;
-    }
+    // Builds the bit map on first use; n is the number of pixels.
+    InteriorTest interiorTest(int32_t n);
 
 private:
     bool lineIsInterior(int32_t lineStart) const;
-    // p / d without a division instruction (the queue tests a pixel per pop).
-    int32_t quotient(int32_t p, int32_t d) const {
-        auto q = static_cast<int32_t>(static_cast<double>(p) * inverseLineLength_);
-        if (static_cast<int64_t>(q) * d > p) --q;
-        else if ((q + 1) * static_cast<int64_t>(d) <= p) ++q;
-        return q;
-    }
 
     int32_t count_ = 0;
     int32_t lineCount_ = 0;
@@ -50,6 +47,6 @@ private:
     HostBuffer<int32_t> upper_;  // per dimension: one past the last such subscript
     HostBuffer<int32_t> strides_;
     int32_t lineLength_ = 1;
-    double inverseLineLength_ = 1;
     HostBuffer<uint8_t> interiorLines_;  // per line along the first dimension: inside in every other
+    HostBuffer<uint64_t> interiorBits_;
 };

@@ -229,13 +229,15 @@ void antiRasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQu
 }
 
 template <typename T>
-void propagate(T* I, const T* J, NeighborWalker* walker, PixelQueue& queue) {
-    const FixedNeighbors fixed(walker);
+void propagate(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& queue) {
+    if (queue.length == 0) return;
+    FixedNeighbors fixed(walker);
     const WalkedNeighbors walked{walker};
     const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
+    const InteriorTest isInterior = fixed.interiorTest(n);
     while (queue.length > 0) {
         const int32_t p = queue.pop();
-        if (fixed.isInterior(p))
+        if (isInterior(p))
             propagateFrom(I, J, p, offsets, queue);
         else
             propagateFrom(I, J, p, walked, queue);
@@ -251,7 +253,7 @@ void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalke
     PixelQueue queue;
     rasterScan(I, J, n, preceding);
     antiRasterScan(I, J, n, following, queue);
-    propagate(I, J, all, queue);
+    propagate(I, J, n, all, queue);
 }
 
 template void reconstruct<double>(double*, const double*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
