@@ -10,6 +10,7 @@
 #include "call_scope.h"
 #include "host_error.h"
 #include "host_runtime.h"
+#include "text_encoding.h"
 
 namespace ql {
 
@@ -154,30 +155,7 @@ double firstAsDouble(const void* data) {
 }
 
 std::string toUtf8(const qlArray* a) {
-    std::string out;
-    const auto* chars = static_cast<const qlChar*>(a->real);
-    for (int32_t i = 0; i < a->numElements; ++i) {
-        uint32_t c = chars[i];
-        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < a->numElements && chars[i + 1] >= 0xDC00 &&
-                          chars[i + 1] < 0xE000;
-        if (pair) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00u);
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return utf8FromUtf16(static_cast<const char16_t*>(a->real), static_cast<size_t>(a->numElements));
 }
 
 }  // namespace
@@ -334,25 +312,7 @@ qlArray* qlCreateStructArray(int32_t numDims, const int32_t* dims, int32_t numFi
 }
 
 qlArray* qlCreateString(const char* utf8) {
-    std::u16string chars;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-    while (*s != 0) {
-        uint32_t c = *s++;
-        if (c >= 0xF0 && s[0] != 0 && s[1] != 0 && s[2] != 0) {
-            // Beyond the 16-bit range: stored as a surrogate pair.
-            c = ((c & 0x07) << 18) | ((s[0] & 0x3F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-            s += 3;
-            chars += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            c = 0xDC00 + ((c - 0x10000) & 0x3FF);
-        } else if (c >= 0xE0 && s[0] != 0 && s[1] != 0) {
-            c = ((c & 0x0F) << 12) | ((s[0] & 0x3F) << 6) | (s[1] & 0x3F);
-            s += 2;
-        } else if (c >= 0xC0 && s[0] != 0) {
-            c = ((c & 0x1F) << 6) | (s[0] & 0x3F);
-            s += 1;
-        }
-        chars += static_cast<char16_t>(c);
-    }
+    const std::u16string chars = ql::utf16FromUtf8(utf8);
     const int32_t dims[2] = {chars.empty() ? 0 : 1, static_cast<int32_t>(chars.size())};
     qlArray* a = ql::makeArray(qlCHAR_CLASS, ql::normalisedDims(2, dims), false, false);
     std::memcpy(a->real, chars.data(), chars.size() * sizeof(char16_t));

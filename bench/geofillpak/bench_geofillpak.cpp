@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "call_scope.h"
-#include "neighborhood.h"
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
 #include "pak.h"
-#include "reconstruct.h"
 
 namespace {
 
@@ -45,26 +49,59 @@ std::vector<uint8_t> markerFor(const std::vector<uint8_t>& mask, Marker kind) {
     return m;
 }
 
-// Pushes per pixel of the same reconstruction, run on the internal routine.
-double pushesPerPixel(std::vector<uint8_t> I, const std::vector<uint8_t>& J, const pak::Dims& dims, int conn) {
-    ql::CallScope scope;
-    pak::ArrayPtr connArray = pak::makeScalar(conn);
-    Neighborhood* nh = conn == 0 ? fullNeighborhood(int32_t(dims.size()))
-                                 : neighborhoodFromDomain(connArray.get(), CENTER_MIDDLE_LOW);
-    const int32_t nd = int32_t(dims.size());
-    NeighborWalker* pre = createWalker(nh, dims.data(), nd, DROP_CENTER | DROP_FOLLOWING);
-    NeighborWalker* post = createWalker(nh, dims.data(), nd, DROP_CENTER | DROP_PRECEDING);
-    NeighborWalker* all = createWalker(nh, dims.data(), nd, DROP_CENTER);
-    const int64_t pushes = reconstruct(I.data(), J.data(), int32_t(I.size()), all, pre, post);
-    freeWalker(pre);
-    freeWalker(post);
-    freeWalker(all);
-    freeNeighborhood(nh);
-    return double(pushes) / double(I.size());
+// The same reconstruction by Leptonica on an 8-bit picture whose rows are our columns (the
+// 4- and 8-neighbourhoods are the same either way round). One run: copy the seed, fill it.
+struct LeptonicaPeer {
+    PIX* seed = nullptr;
+    PIX* mask = nullptr;
+    LeptonicaPeer(const std::vector<uint8_t>& I, const std::vector<uint8_t>& J, const pak::Dims& dims) {
+        seed = pictureOf(I, dims);
+        mask = pictureOf(J, dims);
+    }
+    ~LeptonicaPeer() {
+        pixDestroy(&seed);
+        pixDestroy(&mask);
+    }
+    static PIX* pictureOf(const std::vector<uint8_t>& v, const pak::Dims& dims) {
+        PIX* pix = pixCreate(dims[0], dims[1], 8);
+        l_uint32* data = pixGetData(pix);
+        const l_int32 wpl = pixGetWpl(pix);
+        for (int32_t c = 0; c < dims[1]; ++c)
+            for (int32_t r = 0; r < dims[0]; ++r) l_setDataByte(data + c * wpl, r, v[size_t(r) + size_t(dims[0]) * c]);
+        return pix;
+    }
+    void run(int conn) const {
+        PIX* work = pixCopy(nullptr, seed);
+        pixSeedfillGray(work, mask, conn == 4 ? 4 : 8);
+        pixDestroy(&work);
+    }
+};
+
+// scikit-image on the same case, through Debian's Python in this same run; 0 when unavailable.
+double skimageSeconds(const std::string& caseName) {
+    const std::string command = std::string("/usr/bin/python3 ") + PEER_SCRIPT + " --case " + caseName + " 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return 0;
+    double ms = 0;
+    if (std::fscanf(out, "%lf", &ms) != 1) ms = 0;
+    ::pclose(out);
+    return ms * 1e-3;
+}
+
+template <typename Run>
+double secondsPerRun(Run&& run) {
+    run();
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 // conn 0: the default full neighbourhood (two inputs).
-void reconstruction(benchmark::State& state, pak::Dims dims, Marker kind, int conn) {
+void reconstruction(benchmark::State& state, const char* caseName, pak::Dims dims, Marker kind, int conn) {
     size_t n = 1;
     for (int32_t s : dims) n *= size_t(s);
     std::vector<uint8_t> J = relief(n);
@@ -84,22 +121,31 @@ void reconstruction(benchmark::State& state, pak::Dims dims, Marker kind, int co
         benchmark::DoNotOptimize(r.outputs);
     }
     state.counters["Mpix/s"] = benchmark::Counter(double(n) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["pushes/pix"] = pushesPerPixel(I, J, dims, conn);
+    if (dims.size() == 2) {
+        // ours ÷ peer in time: below 1 means faster than Leptonica.
+        const LeptonicaPeer peer(I, J, dims);
+        const double peerSeconds = secondsPerRun([&] { peer.run(conn); });
+        const double ourSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", inputs)); });
+        state.counters["leptonica_ms"] = peerSeconds * 1e3;
+        state.counters["ours/leptonica"] = ourSeconds / peerSeconds;
+        if (const double sk = skimageSeconds(caseName); sk > 0)
+            state.counters["ours/skimage"] = ourSeconds / sk;
+    }
 }
 
 const pak::Dims IMAGE = {2048, 2048};
 const pak::Dims VOLUME = {256, 256, 64};
 
-BENCHMARK_CAPTURE(reconstruction, image_corner_default, IMAGE, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_corner_conn4, IMAGE, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_default, IMAGE, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_conn4, IMAGE, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_default, VOLUME, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn4, VOLUME, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn6, VOLUME, FROM_CORNER, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_default, VOLUME, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn4, VOLUME, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn6, VOLUME, MASK_MINUS_32, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_corner_default, "image_corner_default", IMAGE, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_corner_conn4, "image_corner_conn4", IMAGE, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_hmax_default, "image_hmax_default", IMAGE, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, image_hmax_conn4, "image_hmax_conn4", IMAGE, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_default, "volume_corner_default", VOLUME, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_conn4, "volume_corner_conn4", VOLUME, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_corner_conn6, "volume_corner_conn6", VOLUME, FROM_CORNER, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_default, "volume_hmax_default", VOLUME, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn4, "volume_hmax_conn4", VOLUME, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn6, "volume_hmax_conn6", VOLUME, MASK_MINUS_32, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 """Peer figures: skimage.morphology.reconstruction on the data bench_geofillpak uses."""
+import sys
 import time
 
 import numpy as np
@@ -46,6 +47,8 @@ def footprint(ndim, conn):
 
 
 def main():
+    # --case NAME: time that one case and print only its milliseconds (bench_geofillpak asks so).
+    only = sys.argv[2] if len(sys.argv) > 2 and sys.argv[1] == "--case" else None
     for name, shape in (("image", (2048, 2048)), ("volume", (256, 256, 64))):
         for kind in ("corner", "hmax"):
             mask = relief(shape)
@@ -53,6 +56,10 @@ def main():
                 add_serpentine_walls(mask)
             seed = marker_for(mask, kind)
             for conn in ((0, 4) if len(shape) == 2 else (0, 4, 6)):
+                label = "default" if conn == 0 else "conn%d" % conn
+                case = "%s_%s_%s" % (name, kind, label)
+                if only is not None and case != only:
+                    continue
                 fp = footprint(len(shape), conn)
                 reconstruction(seed, mask, method="dilation", footprint=fp)  # warm-up
                 runs = 3
@@ -60,8 +67,10 @@ def main():
                 for _ in range(runs):
                     reconstruction(seed, mask, method="dilation", footprint=fp)
                 dt = (time.perf_counter() - t) / runs
-                label = "default" if conn == 0 else "conn%d" % conn
-                print("%s_%s_%s: %.1f ms, %.1f Mpix/s" % (name, kind, label, dt * 1e3, mask.size / dt / 1e6))
+                if only is not None:
+                    print("%.3f" % (dt * 1e3))
+                else:
+                    print("%s: %.1f ms, %.1f Mpix/s" % (case, dt * 1e3, mask.size / dt / 1e6))
 
 
 if __name__ == "__main__":

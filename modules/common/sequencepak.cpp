@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host_interface.h"
+#include "module_error.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int32_t INITIAL_CAPACITY = 16;
 
 PixelQueue::PixelQueue() : items(nullptr), length(0), capacity(0), head(0) {
     items = static_cast<int32_t*>(qlMalloc(INITIAL_CAPACITY * sizeof(int32_t)));
+    // This one message is passed as the format itself.
     if (items == nullptr) pakErrMsgIdAndTxt(OUT_OF_MEMORY_ID, "Out of memory.");
     capacity = INITIAL_CAPACITY;
 }
@@ -23,27 +25,14 @@ PixelQueue::PixelQueue() : items(nullptr), length(0), capacity(0), head(0) {
 // goes back exactly once.
 PixelQueue::~PixelQueue() { qlFree(items); }
 
-void PixelQueue::push(int32_t index) {
-    if (length == capacity) grow();
-    items[(head + length) % capacity] = index;
-    ++length;
-}
-
-int32_t PixelQueue::pop() {
-    --length;
-    const int32_t index = items[head];
-    head = (head + 1) % capacity;
-    return index;
-}
-
 void PixelQueue::grow() {
     // Slot numbers and the length are 32-bit: a capacity past that range cannot be indexed.
     if (capacity > std::numeric_limits<int32_t>::max() / 2)
-        pakErrMsgIdAndTxt(OUT_OF_MEMORY_ID, "%s", "Out of memory.");
+        raiseOutOfMemory(OUT_OF_MEMORY_ID);
     const int32_t old = capacity;
     void* block = qlRealloc(items, 2 * static_cast<size_t>(old) * sizeof(int32_t));
     // On failure items still holds the old block, which the destructor releases.
-    if (block == nullptr) pakErrMsgIdAndTxt(OUT_OF_MEMORY_ID, "%s", "Out of memory.");
+    if (block == nullptr) raiseOutOfMemory(OUT_OF_MEMORY_ID);
     items = static_cast<int32_t*>(block);
     capacity = 2 * old;
     // A wrapped queue: move the oldest run to the top so the order stays circular.

@@ -12,9 +12,20 @@ public:
     PixelQueue(const PixelQueue&) = delete;
     PixelQueue& operator=(const PixelQueue&) = delete;
 
-    void push(int32_t index);
+    // Inline: the reconstruction pushes and pops in its innermost loop. The capacity is
+    // always a power of two, so the modulo of the slot number is a mask.
+    void push(int32_t index) {
+        if (length == capacity) grow();
+        items[(head + length) & (capacity - 1)] = index;
+        ++length;
+    }
     // Only while length > 0.
-    int32_t pop();
+    int32_t pop() {
+        --length;
+        const int32_t index = items[head];
+        head = (head + 1) & (capacity - 1);
+        return index;
+    }
 
     int32_t* items;    // circular block of `capacity` slots
     int32_t length;    // indices now queued

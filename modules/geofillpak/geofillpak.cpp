@@ -2,7 +2,11 @@
 // choice of the per-class routine.
 #include <cstdint>
 
+#include <type_traits>
+
 #include "array_shape.h"
+#include "element_type.h"
+#include "module_error.h"
 #include "host_interface.h"
 #include "neighborhood.h"
 #include "reconstruct.h"
@@ -11,15 +15,14 @@ namespace {
 
 void checkSameSize(const qlArray* marker, const qlArray* mask) {
     if (!sameSize(marker, mask))
-        pakErrMsgIdAndTxt("Images:geofill:notSameSize", "%s",
-                          "Function geofill expected MARKER and MASK to be the same size.");
+        raiseError("Images:geofill:notSameSize", "Function geofill expected MARKER and MASK to be the same size.");
 }
 
 // Sparse and complex arrays have data blocks that cannot be read as full real arrays.
 void checkRealNonsparse(const qlArray* a) {
     if (qlIsSparse(a) || qlIsComplex(a))
-        pakErrMsgIdAndTxt("Images:geofill:expectedRealNonsparse", "%s",
-                          "Function geofill expected MARKER and MASK to be real and nonsparse.");
+        raiseError("Images:geofill:expectedRealNonsparse",
+                   "Function geofill expected MARKER and MASK to be real and nonsparse.");
 }
 
 void checkInputs(int, qlArray*[], int numInputs, const qlArray* inputs[]) {
@@ -31,8 +34,7 @@ void checkInputs(int, qlArray*[], int numInputs, const qlArray* inputs[]) {
     const qlArray* marker = inputs[0];
     const qlArray* mask = inputs[1];
     if (qlGetClassID(marker) != qlGetClassID(mask))
-        pakErrMsgIdAndTxt("Images:geofill:notSameClass", "%s",
-                          "Function geofill expected MARKER and MASK to have the same class.");
+        raiseError("Images:geofill:notSameClass", "Function geofill expected MARKER and MASK to have the same class.");
     checkSameSize(marker, mask);
     checkRealNonsparse(marker);
     checkRealNonsparse(mask);
@@ -42,7 +44,7 @@ template <typename T>
 void checkNoNaNs(const T* marker, const T* mask, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (qlIsNaN(double(marker[i])) || qlIsNaN(double(mask[i])))
-            pakErrMsgIdAndTxt("Images:geofill:containsNaN", "%s", "MARKER and MASK may not contain NaNs.");
+            raiseError("Images:geofill:containsNaN", "MARKER and MASK may not contain NaNs.");
 }
 
 // Fields in the order the walkers are created and freed.
@@ -52,33 +54,18 @@ struct Walkers {
     NeighborWalker* all;  // every neighbour but the centre
 };
 
-template <typename T>
-void reconstructData(void* result, const void* mask, int32_t n, const Walkers& walkers) {
-    reconstruct(static_cast<T*>(result), static_cast<const T*>(mask), n, walkers.all, walkers.preceding,
-                walkers.following);
-}
-
-template <typename T>
-void reconstructFloating(void* result, const void* mask, int32_t n, const Walkers& walkers) {
-    checkNoNaNs(static_cast<const T*>(result), static_cast<const T*>(mask), n);
-    reconstructData<T>(result, mask, n, walkers);
-}
-
 void dispatch(qlArray* result, const qlArray* mask, int32_t n, const Walkers& walkers) {
     void* I = qlGetData(result);
     const void* J = qlGetData(mask);
-    switch (qlGetClassID(result)) {
-        case qlDOUBLE_CLASS: return reconstructFloating<double>(I, J, n, walkers);
-        case qlSINGLE_CLASS: return reconstructFloating<float>(I, J, n, walkers);
-        case qlLOGICAL_CLASS: return reconstructData<uint8_t>(I, J, n, walkers);
-        case qlINT8_CLASS: return reconstructData<int8_t>(I, J, n, walkers);
-        case qlUINT8_CLASS: return reconstructData<uint8_t>(I, J, n, walkers);
-        case qlINT16_CLASS: return reconstructData<int16_t>(I, J, n, walkers);
-        case qlUINT16_CLASS: return reconstructData<uint16_t>(I, J, n, walkers);
-        case qlINT32_CLASS: return reconstructData<int32_t>(I, J, n, walkers);
-        case qlUINT32_CLASS: return reconstructData<uint32_t>(I, J, n, walkers);
-        default: pakErrMsgIdAndTxt("Images:geofill:badClass", "%s", "Unsupported input class.");
-    }
+    // Logical elements are bytes of 0 and 1: the unsigned 8-bit routine serves them.
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, LogicalElements>(
+        qlGetClassID(result),
+        [&]<typename T>() {
+            if constexpr (std::is_floating_point_v<T>) checkNoNaNs(static_cast<const T*>(I), static_cast<const T*>(J), n);
+            reconstruct(static_cast<T*>(I), static_cast<const T*>(J), n, walkers.all, walkers.preceding,
+                        walkers.following);
+        },
+        [] { raiseError("Images:geofill:badClass", "Unsupported input class."); });
 }
 
 }  // namespace

@@ -1,17 +1,33 @@
 // Raster and anti-raster scans, then queue propagation of what the scans could not reach.
+// Interior pixels take their neighbours at fixed linear offsets; pixels by the border go
+// through the walker. Both visit the same neighbours in the same order, so the result and
+// the queue's contents are the same as with the walker alone.
 #include "reconstruct.h"
 
-#include "host_interface.h"
+#include <cstring>
+#include <type_traits>
+
+#include "fixed_neighbors.h"
+#include "module_error.h"
 #include "sequencepak.h"
 
 namespace {
 
 template <typename T>
+bool anyAbove(const T* I, const T* J, size_t count) {
+    uint8_t above = 0;
+    for (size_t i = 0; i < count; ++i) above |= static_cast<uint8_t>(J[i] < I[i]);
+    return above != 0;
+}
+
+// Blocks without an early exit, so the comparisons vectorise.
+template <typename T>
 void checkMarkerBelowMask(const T* I, const T* J, int32_t n) {
-    for (int32_t p = 0; p < n; ++p)
-        if (J[p] < I[p])
-            pakErrMsgIdAndTxt("Images:geofill:markerGreaterThanMask", "%s",
-                              "MARKER pixels must be <= MASK pixels.");
+    constexpr int32_t BLOCK = 4096;
+    for (int32_t start = 0; start < n; start += BLOCK) {
+        const int32_t stop = n - start < BLOCK ? n : start + BLOCK;
+        if (anyAbove(I + start, J + start, static_cast<size_t>(stop - start))) raiseError("Images:geofill:markerGreaterThanMask", "MARKER pixels must be <= MASK pixels.");
+    }
 }
 
 template <typename T>
@@ -19,67 +35,232 @@ T lowerOf(T v, T limit) {
     return v < limit ? v : limit;
 }
 
-// Largest of I[p] and the values of its neighbours under the walker.
-template <typename T>
-T largestAround(const T* I, int32_t p, NeighborWalker* w) {
+// The neighbours of one pixel, through the walker (anywhere) or at fixed offsets (interior).
+struct WalkedNeighbors {
+    NeighborWalker* walker;
+    template <typename Visit>
+    bool anyOf(int32_t p, Visit&& visit) const {
+        int32_t q;
+        walkerMoveTo(walker, p);
+        while (walkerNextNeighbor(walker, &q))
+            if (visit(q)) return true;
+        return false;
+    }
+};
+
+struct OffsetNeighbors {
+    const int32_t* offsets;
+    int32_t count;
+    template <typename Visit>
+    bool anyOf(int32_t p, Visit&& visit) const {
+        for (int32_t k = 0; k < count; ++k)
+            if (visit(p + offsets[k])) return true;
+        return false;
+    }
+};
+
+// Largest of I[p] and the values of its neighbours.
+template <typename T, typename Neighbors>
+T largestAround(const T* I, int32_t p, const Neighbors& neighbors) {
     T v = I[p];
-    int32_t q;
-    walkerMoveTo(w, p);
-    while (walkerNextNeighbor(w, &q))
+    neighbors.anyOf(p, [&](int32_t q) {
         if (v < I[q]) v = I[q];
+        return false;
+    });
     return v;
 }
 
-// Whether some following neighbour of p can still be raised by p.
+template <typename T, typename Neighbors>
+void rasterStep(T* I, const T* J, int32_t p, const Neighbors& preceding) {
+    I[p] = lowerOf(largestAround(I, p, preceding), J[p]);
+}
+
+// Settles p from its following neighbours and queues it when it can still raise one of them.
+template <typename T, typename Neighbors>
+void antiRasterStep(T* I, const T* J, int32_t p, const Neighbors& following, PixelQueue& queue) {
+    I[p] = lowerOf(largestAround(I, p, following), J[p]);
+    const T v = I[p];
+    if (following.anyOf(p, [&](int32_t q) { return I[q] < v && I[q] < J[q]; })) queue.push(p);
+}
+
+template <typename T, typename Neighbors>
+void propagateFrom(T* I, const T* J, int32_t p, const Neighbors& all, PixelQueue& queue) {
+    const T v = I[p];
+    all.anyOf(p, [&](int32_t q) {
+        if (I[q] < v && I[q] != J[q]) {
+            I[q] = lowerOf(v, J[q]);
+            queue.push(q);
+        }
+        return false;
+    });
+}
+
+int32_t lineLength(const NeighborWalker* w) { return w->imageSize[0]; }
+
+// Integer maxima do not depend on the order they are taken in, so an interior run takes its
+// neighbours in other lines, which this scan has settled already, for the whole run at once,
+// offset by offset (vectorised); then those within the line, one pixel after the other.
+// Floating values keep the walker's order: -0 and +0 compare equal but differ.
 template <typename T>
-bool canRaiseFollowing(const T* I, const T* J, int32_t p, NeighborWalker* following) {
-    int32_t q;
-    walkerMoveTo(following, p);
-    while (walkerNextNeighbor(following, &q))
-        if (I[q] < I[p] && I[q] < J[q]) return true;
-    return false;
+void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
+    const T* from = I + offset;
+    for (int32_t p = begin; p < end; ++p) I[p] = I[p] < from[p] ? from[p] : I[p];
+}
+
+template <typename T>
+void raiseFromOtherLines(T* I, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
+    for (int32_t k = 0; k < fixed.crossCount(); ++k) raiseToNeighbor(I, begin, end, fixed.crossOffsets()[k]);
+}
+
+template <typename T>
+void settleFromOwnLine(T* I, const T* J, int32_t p, const FixedNeighbors& fixed) {
+    T v = I[p];
+    for (int32_t k = 0; k < fixed.lineCount(); ++k) {
+        const T u = I[p + fixed.lineOffsets()[k]];
+        v = v < u ? u : v;
+    }
+    I[p] = lowerOf(v, J[p]);
+}
+
+// The usual line neighbour is the pixel just settled: its value stays in a register, so the
+// chain from pixel to pixel does not pass through memory.
+template <typename T>
+bool onlyTheLastSettled(const FixedNeighbors& fixed, int32_t step) {
+    return fixed.lineCount() == 1 && fixed.lineOffsets()[0] == -step;
+}
+
+template <typename T>
+void settleRun(T* I, const T* J, int32_t first, int32_t count, int32_t step, const FixedNeighbors& fixed) {
+    if (onlyTheLastSettled<T>(fixed, step)) {
+        T last = I[first - step];
+        for (int32_t i = 0, p = first; i < count; ++i, p += step) {
+            const T v = I[p] < last ? last : I[p];
+            last = lowerOf(v, J[p]);
+            I[p] = last;
+        }
+    } else {
+        for (int32_t i = 0, p = first; i < count; ++i, p += step) settleFromOwnLine(I, J, p, fixed);
+    }
+}
+
+template <typename T>
+void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
+    if constexpr (std::is_integral_v<T>) {
+        raiseFromOtherLines(I, begin, end, fixed);
+        if (end > begin) settleRun(I, J, begin, end - begin, 1, fixed);
+    } else {
+        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
+        for (int32_t p = begin; p < end; ++p) rasterStep(I, J, p, offsets);
+    }
+}
+
+// Queues, in scan order, each p settled above a following neighbour that can still rise: the test reads
+// only p and pixels after it, which the rest of the scan no longer changes, so it may wait
+// until the whole run is settled.
+// Marks each of `count` pixels P that is above its neighbour Q while Q is below its mask JQ;
+// `raises` is a block of the caller's own, which lets the comparisons vectorise.
+template <typename T>
+void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
+    for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
+}
+
+template <typename T>
+void queueRaisers(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
+    constexpr int32_t CHUNK = 256;
+    alignas(16) uint8_t raises[CHUNK];
+    for (int32_t stop = end; stop > begin; stop -= CHUNK) {
+        const int32_t start = stop - CHUNK > begin ? stop - CHUNK : begin;
+        const size_t count = static_cast<size_t>(stop - start);
+        std::memset(raises, 0, sizeof raises);
+        for (int32_t k = 0; k < fixed.count(); ++k) {
+            const int32_t o = fixed.offsets()[k];
+            markRaisers(I + start, I + start + o, J + start + o, count, raises);
+        }
+        // Mostly nothing to queue: skip eight clear marks at a time.
+        for (size_t i = count; i-- > 0;) {
+            uint64_t eight = 0;
+            if (i >= 7 && (std::memcpy(&eight, raises + i - 7, 8), eight == 0)) {
+                i -= 7;
+                continue;
+            }
+            if (raises[i]) queue.push(start + static_cast<int32_t>(i));
+        }
+    }
+}
+
+template <typename T>
+void antiRasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
+    if constexpr (std::is_integral_v<T>) {
+        raiseFromOtherLines(I, begin, end, fixed);
+        if (end > begin) settleRun(I, J, end - 1, end - begin, -1, fixed);
+        queueRaisers(I, J, begin, end, fixed, queue);
+    } else {
+        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
+        for (int32_t p = end - 1; p >= begin; --p) antiRasterStep(I, J, p, offsets, queue);
+    }
+}
+
+template <typename T>
+void rasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker) {
+    const FixedNeighbors fixed(walker);
+    const WalkedNeighbors walked{walker};
+    const int32_t length = lineLength(walker);
+    for (int32_t line = 0; line < n; line += length) {
+        int32_t begin, end;
+        fixed.interiorRun(line, &begin, &end);
+        for (int32_t p = line; p < begin; ++p) rasterStep(I, J, p, walked);
+        rasterRun(I, J, begin, end, fixed);
+        for (int32_t p = end; p < line + length; ++p) rasterStep(I, J, p, walked);
+    }
+}
+
+template <typename T>
+void antiRasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& queue) {
+    const FixedNeighbors fixed(walker);
+    const WalkedNeighbors walked{walker};
+    const int32_t length = lineLength(walker);
+    for (int32_t line = n - length; line >= 0; line -= length) {
+        int32_t begin, end;
+        fixed.interiorRun(line, &begin, &end);
+        for (int32_t p = line + length - 1; p >= end; --p) antiRasterStep(I, J, p, walked, queue);
+        antiRasterRun(I, J, begin, end, fixed, queue);
+        for (int32_t p = begin - 1; p >= line; --p) antiRasterStep(I, J, p, walked, queue);
+    }
+}
+
+template <typename T>
+void propagate(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& queue) {
+    if (queue.length == 0) return;
+    FixedNeighbors fixed(walker);
+    const WalkedNeighbors walked{walker};
+    const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
+    const InteriorTest isInterior = fixed.interiorTest(n);
+    while (queue.length > 0) {
+        const int32_t p = queue.pop();
+        if (isInterior(p))
+            propagateFrom(I, J, p, offsets, queue);
+        else
+            propagateFrom(I, J, p, walked, queue);
+    }
 }
 
 }  // namespace
 
 template <typename T>
-int64_t reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalker* preceding,
-                    NeighborWalker* following) {
+void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalker* preceding,
+                 NeighborWalker* following) {
     checkMarkerBelowMask(I, J, n);
     PixelQueue queue;
-    int64_t pushes = 0;
-
-    for (int32_t p = 0; p < n; ++p) I[p] = lowerOf(largestAround(I, p, preceding), J[p]);
-
-    for (int32_t p = n - 1; p >= 0; --p) {
-        I[p] = lowerOf(largestAround(I, p, following), J[p]);
-        if (canRaiseFollowing(I, J, p, following)) {
-            queue.push(p);
-            ++pushes;
-        }
-    }
-
-    while (queue.length > 0) {
-        const int32_t p = queue.pop();
-        const T v = I[p];
-        int32_t q;
-        walkerMoveTo(all, p);
-        while (walkerNextNeighbor(all, &q)) {
-            if (I[q] < v && I[q] != J[q]) {
-                I[q] = lowerOf(v, J[q]);
-                queue.push(q);
-                ++pushes;
-            }
-        }
-    }
-    return pushes;
+    rasterScan(I, J, n, preceding);
+    antiRasterScan(I, J, n, following, queue);
+    propagate(I, J, n, all, queue);
 }
 
-template int64_t reconstruct<double>(double*, const double*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<float>(float*, const float*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<int8_t>(int8_t*, const int8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<uint8_t>(uint8_t*, const uint8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<int16_t>(int16_t*, const int16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<uint16_t>(uint16_t*, const uint16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<int32_t>(int32_t*, const int32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template int64_t reconstruct<uint32_t>(uint32_t*, const uint32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<double>(double*, const double*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<float>(float*, const float*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<int8_t>(int8_t*, const int8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<uint8_t>(uint8_t*, const uint8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<int16_t>(int16_t*, const int16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<uint16_t>(uint16_t*, const uint16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<int32_t>(int32_t*, const int32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<uint32_t>(uint32_t*, const uint32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);

@@ -6,7 +6,7 @@
 #include "neighborhood.h"
 
 // Raises I (in place) to the reconstruction of I under J over n elements; refuses an I
-// element above its J element. Returns the number of queue pushes it made.
+// element above its J element.
 template <typename T>
-int64_t reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalker* preceding,
-                    NeighborWalker* following);
+void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalker* preceding,
+                 NeighborWalker* following);

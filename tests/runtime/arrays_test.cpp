@@ -151,6 +151,37 @@ TEST(Arrays, TextKeepsEveryCharacterThroughUtf16) {
     }
 }
 
+// A malformed or cut-off sequence becomes one U+FFFD and never swallows the byte after it.
+TEST(Arrays, MalformedUtf8BecomesReplacementCharacters) {
+    const std::u16string R = u"\uFFFD";
+    const struct {
+        const char* text;
+        std::u16string units;
+    } cases[] = {
+        {"\xC3", R},                        // a two-byte lead at the very end
+        {"a\xE2\x82", u"a" + R},           // a three-byte character cut after two bytes
+        {"\xF0\x9F\x98", R},              // a four-byte character cut after three
+        {"\xC3" "A", R + u"A"},             // the byte after a lead is not a continuation
+        {"\x80x", R + u"x"},                // a lone continuation byte
+        {"\xC0\xAF", R + R},               // an overlong form of '/'
+        {"\xED\xA0\x80", R},              // an encoded surrogate
+        {"\xF4\x90\x80\x80", R},         // beyond U+10FFFF
+        {"\xFF", R},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ArrayPtr s = pak::makeString(c.text);
+        const auto* units = static_cast<const char16_t*>(qlGetData(s.get()));
+        EXPECT_EQ(std::u16string(units, static_cast<size_t>(qlGetNumberOfElements(s.get()))), c.units);
+    }
+    // An unpaired surrogate in a char array reads back as U+FFFD in UTF-8.
+    ArrayPtr lone = pak::makeString("ab");
+    static_cast<char16_t*>(qlGetData(lone.get()))[0] = 0xD800;
+    char buffer[8];
+    EXPECT_EQ(qlGetString(lone.get(), buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "\xEF\xBF\xBD" "b");
+}
+
 TEST(Arrays, CellAndFieldAccess) {
     std::vector<ArrayPtr> items;
     items.push_back(pak::makeScalar(1));
@@ -203,6 +234,54 @@ TEST(Arrays, RefusesShapesBeyondTheIndexRange) {
     EXPECT_THROW(pak::makeArray<double>({-1, 2}), ql::HostError);
 }
 
+// The largest accepted size is accepted and one step beyond it refused, for the byte size
+// and for the element count. Untouched zero-filled blocks cost address space, not memory.
+TEST(Arrays, TheSizeLimitIsExactlyTheIndexRange) {
+    const int32_t MAX = std::numeric_limits<int32_t>::max();
+    const struct {
+        pak::Dims dims;
+        qlClassID id;
+        bool accepted;
+    } cases[] = {
+        {{MAX, 1}, qlUINT8_CLASS, true},           // 2^31 - 1 elements and bytes
+        {{1, MAX}, qlLOGICAL_CLASS, true},
+        {{(MAX - 1) / 2, 1}, qlINT16_CLASS, true},  // 2^31 - 2 bytes
+        {{(MAX - 1) / 2 + 1, 1}, qlINT16_CLASS, false},  // 2^31 bytes
+        {{MAX / 8, 1}, qlDOUBLE_CLASS, true},
+        {{MAX / 8 + 1, 1}, qlDOUBLE_CLASS, false},
+        {{MAX, 2}, qlUINT8_CLASS, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dims[0] << " x " << c.dims[1] << " class " << c.id);
+        try {
+            ArrayPtr a = pak::makeNumeric(c.id, c.dims);
+            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(int64_t(qlGetNumberOfElements(a.get())), int64_t(c.dims[0]) * c.dims[1]);
+        } catch (const ql::HostError& e) {
+            EXPECT_FALSE(c.accepted);
+            EXPECT_EQ(e.identifier(), "ql:array:tooLarge");
+        }
+    }
+}
+
+// A complex array takes two blocks; when the second cannot be had, the first goes too.
+TEST(Arrays, AComplexArrayWhoseSecondBlockFailsLeavesNothing) {
+    const int64_t blocks = ql::liveBlockCount();
+    const int64_t arrays = ql::liveArrayCount();
+    ql::failAllocationsAfter(1);
+    try {
+        const int32_t dims[2] = {3, 4};
+        qlArray* a = qlCreateNumericArray(2, dims, qlDOUBLE_CLASS, qlCOMPLEX);
+        qlDestroyArray(a);
+        ADD_FAILURE() << "the second allocation should have failed";
+    } catch (const ql::HostError& e) {
+        EXPECT_EQ(e.identifier(), "ql:array:outOfMemory");
+    }
+    ql::failAllocationsAfter(-1);
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+    EXPECT_EQ(ql::liveArrayCount(), arrays);
+}
+
 TEST(Arrays, AllocationFailureIsAnErrorNotACrash) {
     ql::failAllocationsAfter(0);
     try {
@@ -229,6 +308,9 @@ TEST(Memory, ReallocKeepsContentsAndCallocZeroes) {
     qlFree(p);
     qlFree(nullptr);
     EXPECT_EQ(qlCalloc(SIZE_MAX / 2, 4), nullptr);
+    // A count whose product wraps to a few bytes: the guard, not the allocator, must refuse it.
+    EXPECT_EQ(qlCalloc(SIZE_MAX / 8 + 2, 8), nullptr);  // (2^61 + 1) * 8 wraps to 8
+    EXPECT_EQ(qlCalloc(size_t(1) << 32, size_t(1) << 32), nullptr);  // wraps to 0
 }
 
 TEST(Values, InfinityAndNaN) {

@@ -1,7 +1,9 @@
 // A module call: outputs, reclaiming on error, freeing non-outputs, strict mode, loading errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <thread>
 
 #include "call_scope.h"
@@ -71,6 +73,26 @@ TEST(Call, StrictModeReportsUnfreedBlocks) {
     EXPECT_EQ(ql::liveBlockCount(), blocks);  // reclaimed all the same
 }
 
+TEST(Call, StrictModeRefusesASingleUnfreedBlock) {
+    const int64_t blocks = ql::liveBlockCount();
+    EXPECT_TRUE(failedWith(probe("leakOne"), "pak:strict:unfreedMemory", "The module left 1 block(s) of 1 bytes unfreed."));
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+}
+
+// The allocator running dry in the middle of a call ends that call with the host's error and
+// gives back everything the call took; the next call has its memory again.
+TEST(Call, RunningOutOfMemoryInsideACallEndsOnlyThatCall) {
+    const int64_t blocks = ql::liveBlockCount();
+    const int64_t arrays = ql::liveArrayCount();
+    ql::failAllocationsAfter(50);
+    pak::CallResult r = probe("exhaust");
+    ql::failAllocationsAfter(-1);
+    EXPECT_TRUE(failedWithId(r, "ql:array:outOfMemory"));
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+    EXPECT_EQ(ql::liveArrayCount(), arrays);
+    EXPECT_TRUE(succeeded(probe("output")));
+}
+
 TEST(Call, AnInputPutBackIsHandedOverAsACopy) {
     pak::ArrayPtr input = pak::makeArray<int16_t>({1, 3}, {1, 2, 3});
     pak::CallResult r = probe("echo", 1, input.get());
@@ -106,6 +128,42 @@ TEST(Loading, ClearErrorsForMissingFilesAndEntryPoints) {
     const std::string noEntry = std::string(PROBE_DIR) + "/no_entry_module.so";
     EXPECT_TRUE(failedWith(pak::call(noEntry, {}), "pak:load:noEntryPoint",
                            "Module '" + noEntry + "' has no pakFunction entry point."));
+}
+
+// A file that exists but is no shared library is named in the error with the loader's reason.
+TEST(Loading, AFileThatIsNoLibraryCannotBeOpened) {
+    char folder[] = "/tmp/pak-load-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/broken.so";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not an ELF file\n", f);
+    std::fclose(f);
+    const pak::CallResult r = pak::call(path, {});
+    EXPECT_TRUE(failedWithId(r, "pak:load:cannotOpen"));
+    EXPECT_EQ(r.message.rfind("Cannot load module '" + path + "': ", 0), 0u) << r.message;
+    std::remove(path.c_str());
+    ::rmdir(folder);
+}
+
+// The search path is a colon-separated list: every folder is searched in order and empty
+// entries (leading, doubled, trailing colons) are skipped rather than read as the current folder.
+TEST(Loading, TheSearchPathTakesSeveralFoldersAndSkipsEmptyEntries) {
+    const char* saved = std::getenv("PAK_MODULE_PATH");
+    const std::string previous = saved != nullptr ? saved : "";
+    const std::string list = std::string(":/nowhere::") + PROBE_DIR + ":/also/nowhere:";
+    ::setenv("PAK_MODULE_PATH", list.c_str(), 1);
+    const std::vector<std::string> dirs = pak::moduleSearchPath();
+    const pak::CallResult r = pak::call("probe_module", {pak::makeString("output").get()});
+    if (saved != nullptr) ::setenv("PAK_MODULE_PATH", previous.c_str(), 1);
+    else ::unsetenv("PAK_MODULE_PATH");
+
+    ASSERT_GE(dirs.size(), 3u);
+    EXPECT_EQ(dirs[0], "/nowhere");
+    EXPECT_EQ(dirs[1], PROBE_DIR);
+    EXPECT_EQ(dirs[2], "/also/nowhere");
+    for (const std::string& d : dirs) EXPECT_FALSE(d.empty());
+    EXPECT_TRUE(succeeded(r));
 }
 
 // Each loaded module object has its own call lock; two objects for one library would let two

@@ -29,6 +29,15 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
         qlMalloc(10);
         qlCalloc(4, 8);
         outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "leakOne") == 0) {
+        qlMalloc(1);
+        outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "exhaust") == 0) {
+        // Takes blocks and arrays until the host has none left; the host's error ends the call.
+        for (;;) {
+            qlMalloc(16);
+            scratchArray();
+        }
     } else if (std::strcmp(command, "error") == 0) {
         qlMalloc(64);
         void* grown = qlRealloc(qlMalloc(8), 4096);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "call_scope.h"
+#include "allocation_failures.h"
 #include "module_test.h"
 #include "pak.h"
 
@@ -143,21 +143,15 @@ TEST(GeofillpakErrors, FailedAllocationsEndTheCallCleanly) {
     }
     pak::ArrayPtr I = pak::makeArray<uint8_t>({side, side}, marker);
     pak::ArrayPtr J = pak::makeArray<uint8_t>({side, side}, mask);
-    const int64_t blocks = ql::liveBlockCount();
+    const AllocationFailureRun run = failEachAllocationInTurn([&] { return pak::call("geofillpak", {I.get(), J.get()}); });
     int queueFailures = 0;
-    for (int64_t n = 0; n < 200; ++n) {
-        ql::failAllocationsAfter(n);
-        pak::CallResult r = pak::call("geofillpak", {I.get(), J.get()});
-        ql::failAllocationsAfter(-1);
-        EXPECT_EQ(ql::liveBlockCount(), blocks);
-        if (r.ok) break;
-        if (r.identifier == "Images:sequencepak:outOfMemory") {
-            ++queueFailures;
-            EXPECT_EQ(r.message, "Out of memory.");
-        } else {
-            EXPECT_TRUE(r.identifier == "Images:neighborhood:outOfMemory" || r.identifier == "ql:array:outOfMemory")
-                << n << ": " << r.identifier;
-        }
+    for (const pak::CallResult& r : run.failures) {
+        EXPECT_EQ(r.message.find("Out of memory"), 0u) << r;
+        if (r.identifier == "Images:sequencepak:outOfMemory") ++queueFailures;
+        else
+            EXPECT_TRUE(r.identifier == "Images:neighborhood:outOfMemory" || r.identifier == "Images:geofill:outOfMemory" ||
+                        r.identifier == "ql:array:outOfMemory")
+                << r;
     }
     EXPECT_GE(queueFailures, 3);  // construction and at least one growth
 }

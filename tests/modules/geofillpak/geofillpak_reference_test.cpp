@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,7 +149,7 @@ pak::ArrayPtr arrayOf(const pak::Dims& dims, const std::vector<T>& v, bool logic
 template <typename T>
 void compareOnRandomInputs(unsigned seed, bool logical = false) {
     std::mt19937 rng(seed);
-    const std::vector<pak::Dims> shapes = {{1, 1}, {1, 9}, {7, 1}, {6, 5}, {13, 11}, {4, 5, 3}, {3, 1, 6}, {5, 4, 4}};
+    const std::vector<pak::Dims> shapes = {{1, 1}, {1, 9}, {7, 1}, {6, 5}, {13, 11}, {31, 17}, {4, 5, 3}, {3, 1, 6}, {5, 4, 4}, {8, 7, 6}};
     for (const pak::Dims& dims : shapes) {
         size_t n = 1;
         for (int32_t s : dims) n *= size_t(s);
@@ -175,6 +176,135 @@ void compareOnRandomInputs(unsigned seed, bool logical = false) {
                 << "connectivity " << c.name << ", " << dims.size() << "-D image of " << n << " elements";
         }
     }
+}
+
+// The hybrid method step by step, with bounds tests on subscripts: raster scan pulling from
+// the preceding offsets, anti-raster scan pulling from the following ones and queueing what can
+// still raise one, then first-in first-out propagation pushing along every offset. For a mask
+// that is not symmetric the pulls and pushes differ, so the fixed point is no oracle there.
+struct Geometry {
+    std::vector<int64_t> size;
+    std::vector<int64_t> subscripts(size_t p) const {
+        std::vector<int64_t> sub(size.size());
+        for (size_t k = 0; k < size.size(); ++k) {
+            sub[k] = int64_t(p) % size[k];
+            p /= size_t(size[k]);
+        }
+        return sub;
+    }
+    // The neighbour of p at offset o, or -1 outside.
+    int64_t neighbor(size_t p, const std::vector<int32_t>& o) const {
+        const std::vector<int64_t> sub = subscripts(p);
+        int64_t q = 0, stride = 1;
+        for (size_t k = 0; k < size.size(); ++k) {
+            const int64_t s = sub[k] + (k < o.size() ? o[k] : 0);
+            if (s < 0 || s >= size[k]) return -1;
+            q += s * stride;
+            stride *= size[k];
+        }
+        return q;
+    }
+};
+
+int scanSide(const std::vector<int32_t>& o) {
+    for (size_t k = o.size(); k-- > 0;)
+        if (o[k] != 0) return o[k] < 0 ? -1 : 1;
+    return 0;
+}
+
+template <typename T>
+std::vector<T> hybridMethod(std::vector<T> I, const std::vector<T>& J, const pak::Dims& dims, const Offsets& offsets) {
+    Geometry g;
+    g.size.assign(std::max(dims.size(), offsets.empty() ? size_t(0) : offsets[0].size()), 1);
+    for (size_t k = 0; k < dims.size(); ++k) g.size[k] = dims[k];
+    Offsets preceding, following, all;
+    for (const auto& o : offsets) {
+        const int side = scanSide(o);
+        if (side < 0) preceding.push_back(o);
+        if (side > 0) following.push_back(o);
+        if (side != 0) all.push_back(o);
+    }
+    const auto largest = [&](size_t p, const Offsets& list) {
+        T v = I[p];
+        for (const auto& o : list)
+            if (const int64_t q = g.neighbor(p, o); q >= 0 && v < I[q]) v = I[q];
+        return v;
+    };
+    for (size_t p = 0; p < I.size(); ++p) I[p] = std::min(largest(p, preceding), J[p]);
+    std::deque<size_t> queue;
+    for (size_t p = I.size(); p-- > 0;) {
+        I[p] = std::min(largest(p, following), J[p]);
+        for (const auto& o : following)
+            if (const int64_t q = g.neighbor(p, o); q >= 0 && I[q] < I[p] && I[q] < J[q]) {
+                queue.push_back(p);
+                break;
+            }
+    }
+    while (!queue.empty()) {
+        const size_t p = queue.front();
+        queue.pop_front();
+        const T v = I[p];
+        for (const auto& o : all)
+            if (const int64_t q = g.neighbor(p, o); q >= 0 && I[q] < v && I[q] != J[q]) {
+                I[q] = std::min(v, J[q]);
+                queue.push_back(size_t(q));
+            }
+    }
+    return I;
+}
+
+// Masks of any shape up to 4 x 3 (x 3), with no symmetry, centre by the middle-low rule.
+struct AnyMask {
+    pak::Dims dims;
+    std::vector<double> values;
+    Offsets offsets;  // column-major order of the mask's nonzero elements
+};
+
+AnyMask randomAsymmetricMask(std::mt19937& rng, size_t d) {
+    AnyMask m;
+    m.dims.assign(std::max<size_t>(d, 2), 1);
+    size_t total = 1;
+    for (size_t k = 0; k < d; ++k) total *= size_t(m.dims[k] = int32_t(1 + rng() % (k == 0 ? 4 : 3)));
+    m.values.resize(total);
+    for (size_t i = 0; i < total; ++i) {
+        m.values[i] = rng() % 3 == 0;
+        if (m.values[i] == 0) continue;
+        std::vector<int32_t> o(m.dims.size());
+        for (size_t k = 0, r = i; k < m.dims.size(); ++k) {
+            o[k] = int32_t(r % size_t(m.dims[k])) - (m.dims[k] - 1) / 2;
+            r /= size_t(m.dims[k]);
+        }
+        m.offsets.push_back(o);
+    }
+    return m;
+}
+
+template <typename T>
+void compareAsymmetricMasks(unsigned seed) {
+    std::mt19937 rng(seed);
+    // Large enough for interior runs, with shapes thinner than the masks too.
+    const std::vector<pak::Dims> shapes = {{1, 7}, {2, 3}, {23, 19}, {40, 3}, {9, 8, 7}, {2, 9, 5}};
+    for (const pak::Dims& dims : shapes) {
+        size_t n = 1;
+        for (int32_t s : dims) n *= size_t(s);
+        for (int t = 0; t < 8; ++t) {
+            const AnyMask m = randomAsymmetricMask(rng, 2 + rng() % 2);
+            auto [I, J] = randomMarkerAndMask<T>(rng, n);
+            pak::ArrayPtr marker = pak::makeArray<T>(dims, I);
+            pak::ArrayPtr mask = pak::makeArray<T>(dims, J);
+            pak::ArrayPtr conn = pak::makeArray<double>(m.dims, m.values);
+            pak::CallResult r = pak::call("geofillpak", {marker.get(), mask.get(), conn.get()});
+            ASSERT_TRUE(succeeded(r));
+            ASSERT_EQ(pak::values<T>(r.output()), hybridMethod(I, J, dims, m.offsets))
+                << dims.size() << "-D image of " << n << " elements, mask of " << m.offsets.size() << " offsets";
+        }
+    }
+}
+
+TEST(GeofillpakReference, AsymmetricMasksFollowTheHybridMethod) {
+    compareAsymmetricMasks<uint8_t>(21);
+    compareAsymmetricMasks<int16_t>(22);
+    compareAsymmetricMasks<double>(23);
 }
 
 TEST(GeofillpakReference, Double) { compareOnRandomInputs<double>(1); }
