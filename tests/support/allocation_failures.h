@@ -1,5 +1,8 @@
 // Makes each allocation of a call fail in turn: the first, then the second, and so on, until
-// the call gets all it asks for. Every failed call must leave no block and no array behind.
+// the call gets all it asks for. After a failed call no block and no array may be left: the
+// runtime reclaims them, so that check guards the runtime; what guards the module is the
+// identifier of each failure, and the last, successful call, which module tests run in strict
+// mode, so a block the module forgets to free on its normal path fails that call.
 #pragma once
 
 #include <gtest/gtest.h>

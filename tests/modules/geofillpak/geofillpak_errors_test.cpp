@@ -129,9 +129,9 @@ TEST(GeofillpakErrors, EqualMarkerAndMaskAreAccepted) {
     EXPECT_EQ(pak::values<double>(r.output()), std::vector<double>{3});
 }
 
-// Every allocation the call makes may fail; each failure ends the call with an
-// out-of-memory error and leaves nothing behind.
-TEST(GeofillpakErrors, FailedAllocationsEndTheCallCleanly) {
+// Every allocation the call makes may fail; each failure ends the call with an out-of-memory
+// error, and the call that gets all it asks for frees every block it took (strict mode).
+TEST(GeofillpakErrors, EachFailedAllocationIsAnOutOfMemoryErrorAndTheFullCallFreesAll) {
     // Random relief with the marker a fixed depth below it: the anti-raster scan leaves
     // many elements that can still raise a neighbour, so the queue grows several times.
     const int32_t side = 64;
