@@ -1,4 +1,5 @@
 // The host arrays: creation with size checks, class tests, shape and data access.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,9 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
     return anyZero ? 0 : static_cast<int32_t>(nonzeroProduct);
 }
 
+// Data blocks are counted apart from the call's blocks, so that a test can see one go astray.
+std::atomic<int64_t> liveDataBlocks{0};
+
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
     void* p = allocationMayProceed() ? std::calloc(static_cast<size_t>(count > 0 ? count : 1),
                                                     static_cast<size_t>(elementSize))
@@ -103,7 +107,14 @@ void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) 
         raise("ql:array:outOfMemory",
               std::string("Out of memory creating a ") + className + " array of " +
                   std::to_string(count) + " elements.");
+    ++liveDataBlocks;
     return p;
+}
+
+void freeData(void* p) {
+    if (p == nullptr) return;
+    --liveDataBlocks;
+    std::free(p);
 }
 
 // Builds and registers an array; `storedCount` is the number of elements the data blocks hold.
@@ -128,8 +139,8 @@ qlArray* makeArray(qlClassID c, std::vector<int32_t> d, bool complex, bool spars
             if (complex) a->imag = allocateZeroed(storedCount, elementSize, name);
         }
     } catch (...) {
-        std::free(a->real);
-        std::free(a->imag);
+        freeData(a->real);
+        freeData(a->imag);
         delete a;
         throw;
     }
@@ -160,11 +171,13 @@ std::string toUtf8(const qlArray* a) {
 
 }  // namespace
 
+int64_t liveArrayDataBlockCount() { return liveDataBlocks.load(); }
+
 void destroyArrayStorage(qlArray* a) {
     for (qlArray* child : a->children)
         if (child != nullptr) destroyArrayStorage(child);
-    std::free(a->real);
-    std::free(a->imag);
+    freeData(a->real);
+    freeData(a->imag);
     delete a;
     noteArrayDestroyed();
 }

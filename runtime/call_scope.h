@@ -46,6 +46,8 @@ private:
 // Counts over the whole process, for tests of the reclaim paths.
 int64_t liveBlockCount();
 int64_t liveArrayCount();
+// Data blocks of live arrays (a complex array has two).
+int64_t liveArrayDataBlockCount();
 
 // Test seam: after `count` more successful allocations (blocks and array data), every
 // allocation fails until this is called again with a negative count.

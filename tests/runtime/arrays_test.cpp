@@ -266,6 +266,7 @@ TEST(Arrays, TheSizeLimitIsExactlyTheIndexRange) {
 
 // A complex array takes two blocks; when the second cannot be had, the first goes too.
 TEST(Arrays, AComplexArrayWhoseSecondBlockFailsLeavesNothing) {
+    const int64_t dataBlocks = ql::liveArrayDataBlockCount();
     const int64_t blocks = ql::liveBlockCount();
     const int64_t arrays = ql::liveArrayCount();
     ql::failAllocationsAfter(1);
@@ -278,8 +279,15 @@ TEST(Arrays, AComplexArrayWhoseSecondBlockFailsLeavesNothing) {
         EXPECT_EQ(e.identifier(), "ql:array:outOfMemory");
     }
     ql::failAllocationsAfter(-1);
+    EXPECT_EQ(ql::liveArrayDataBlockCount(), dataBlocks);
     EXPECT_EQ(ql::liveBlockCount(), blocks);
     EXPECT_EQ(ql::liveArrayCount(), arrays);
+    {
+        const int32_t dims[2] = {3, 4};
+        pak::ArrayPtr a(qlCreateNumericArray(2, dims, qlDOUBLE_CLASS, qlCOMPLEX));
+        EXPECT_EQ(ql::liveArrayDataBlockCount(), dataBlocks + 2);
+    }
+    EXPECT_EQ(ql::liveArrayDataBlockCount(), dataBlocks);
 }
 
 TEST(Arrays, AllocationFailureIsAnErrorNotACrash) {

@@ -27,6 +27,7 @@ AllocationFailureRun failEachAllocationInTurn(Call&& call, int64_t maxAllocation
     for (int64_t allowed = 0; allowed <= maxAllocations; ++allowed) {
         const int64_t blocks = ql::liveBlockCount();
         const int64_t arrays = ql::liveArrayCount();
+        const int64_t dataBlocks = ql::liveArrayDataBlockCount();
         ql::failAllocationsAfter(allowed);
         pak::CallResult r = call();
         ql::failAllocationsAfter(-1);
@@ -37,6 +38,7 @@ AllocationFailureRun failEachAllocationInTurn(Call&& call, int64_t maxAllocation
         }
         EXPECT_EQ(ql::liveBlockCount(), blocks) << "after " << allowed << " allocations: " << r;
         EXPECT_EQ(ql::liveArrayCount(), arrays) << "after " << allowed << " allocations: " << r;
+        EXPECT_EQ(ql::liveArrayDataBlockCount(), dataBlocks) << "after " << allowed << " allocations: " << r;
         run.failures.push_back(std::move(r));
     }
     EXPECT_TRUE(run.succeeded) << "the call never succeeded within " << maxAllocations << " allocations";
