@@ -21,7 +21,8 @@
 
 namespace doodle {
 
-struct RoundedBox;
+class RoundedBox;
+class SpanPainter;
 
 class Canvas {
 public:
@@ -40,13 +41,9 @@ public:
     void setBrush(const Brush& brush) { brush_ = brush; }
 
     Point penPos() const { return position_; }
-    // Starts a new stroke: a dashed or dotted pattern begins afresh at the next line.
-    void moveTo(int x, int y) {
-        position_ = {x, y};
-        stylePhase_ = 0;
-    }
-    // Lines drawn one after another without a moveTo continue the pen style's pattern,
-    // so a free-hand stroke of short segments still shows its dashes.
+    void moveTo(int x, int y) { position_ = {x, y}; }
+    // Each line starts the pen style's pattern afresh at its first pixel, also when it
+    // follows another line, as the Windows canvas does.
     void lineTo(int x, int y);
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
@@ -68,6 +65,7 @@ public:
 
 private:
     void drawClosed(const RoundedBox& box);
+    void drawThinClosed(SpanPainter& painter, const RoundedBox& box);
     void drawThinLine(Point from, Point to);
     void drawWideLine(Point from, Point to);
     void copyPixels(std::int64_t destX, std::int64_t destY, const Bitmap& source, const Rect& sourceRect);
@@ -76,7 +74,6 @@ private:
     Pen pen_;
     Brush brush_;
     Point position_;
-    std::int64_t stylePhase_ = 0;  // position in the pen style's pattern, modulo penStyleCycle
     Rect changed_;
 };
 

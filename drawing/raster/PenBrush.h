@@ -52,6 +52,6 @@ bool penStyleDraws(PenStyle style, std::int64_t index);
 
 // A whole number of periods of every pen style, so a stroke's position in its pattern can be
 // kept modulo this.
-inline constexpr std::int64_t penStyleCycle = 72;
+inline constexpr std::int64_t penStyleCycle = 24;
 
 }  // namespace doodle
