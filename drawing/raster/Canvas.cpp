@@ -3,6 +3,7 @@
 #include "FigureRows.h"
 #include "RasterSpans.h"
 #include "ThinLine.h"
+#include "WideLine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -166,14 +167,12 @@ void Canvas::drawThinLine(Point from, Point to) {
 
 void Canvas::drawWideLine(Point from, Point to) {
     SpanPainter painter(*bitmap_, changed_);
-    const std::int64_t width = penWidth(pen_);
-    // An even width has no centre pixel: centre it between pixels, reaching width / 2 up and
-    // left of the line and width / 2 - 1 down and right, as the outlines of closed figures do.
-    const double shift = width % 2 == 0 ? 0.5 : 0.0;
-    const Capsule capsule{from.x - shift, from.y - shift, to.x - shift, to.y - shift, width / 2.0};
-    const Span rows = capsule.rows().intersected(painter.rows());
-    for (std::int64_t y = rows.begin; y < rows.end; ++y)
-        painter.paint(y, capsule.row(y), pen_.colour, pen_.mode);
+    const WideLine line(from.x, from.y, to.x, to.y, penWidth(pen_));
+    const Span rows = line.rows().intersected(painter.rows());
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        const RowSpans spans = line.row(y);
+        for (int i = 0; i < spans.count; ++i) painter.paint(y, spans.parts[i], pen_.colour, pen_.mode);
+    }
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) { drawClosed(boxOf(x1, y1, x2, y2, 0, 0)); }

@@ -65,13 +65,4 @@ private:
     std::vector<std::int64_t> nearerMiddle_;  // per corner row: the corner's pixels on the rows below it
 };
 
-// The pixels whose centres lie within radius of the segment p0-p1: a wide line with round ends.
-struct Capsule {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    double radius = 0;
-
-    Span rows() const;
-    Span row(std::int64_t y) const;
-};
-
 }  // namespace doodle

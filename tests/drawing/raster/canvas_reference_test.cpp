@@ -27,8 +27,8 @@ struct AllowedDifference {
 const std::vector<AllowedDifference> allowedDifferences = {
 };
 
-// Fixtures the canvas does not match yet: wide pens on lines, ellipses and rounded rectangles
-// take a shape close to, but not yet the same as, the Windows canvas's. They are drawn and
+// Fixtures the canvas does not match yet: wide pens on ellipses and rounded rectangles take
+// a shape close to, but not yet the same as, the Windows canvas's. They are drawn and
 // counted, not compared.
 const std::set<std::string> notYetMatched = {
     "brush_bdiag_w7",
@@ -47,40 +47,6 @@ const std::set<std::string> notYetMatched = {
     "ellipse_w7",
     "ellipse_w8",
     "ellipse_w8_dash",
-    "line_dash_w2",
-    "line_dash_w3",
-    "line_dash_w7",
-    "line_dash_w8",
-    "line_dashdot_w2",
-    "line_dashdot_w3",
-    "line_dashdot_w7",
-    "line_dashdot_w8",
-    "line_dashdotdot_w2",
-    "line_dashdotdot_w3",
-    "line_dashdotdot_w7",
-    "line_dashdotdot_w8",
-    "line_dot_w2",
-    "line_dot_w3",
-    "line_dot_w7",
-    "line_dot_w8",
-    "line_ends_w10",
-    "line_ends_w11",
-    "line_ends_w12",
-    "line_ends_w16",
-    "line_ends_w2",
-    "line_ends_w3",
-    "line_ends_w4",
-    "line_ends_w5",
-    "line_ends_w6",
-    "line_ends_w7",
-    "line_ends_w8",
-    "line_ends_w9",
-    "line_large_w25",
-    "line_large_w40",
-    "line_solid_w2",
-    "line_solid_w3",
-    "line_solid_w7",
-    "line_solid_w8",
     "notxor_ellipse_solid_w3_clear",
     "notxor_ellipse_solid_w3_cross",
     "notxor_ellipse_solid_w3_solid",
@@ -93,10 +59,6 @@ const std::set<std::string> notYetMatched = {
     "notxor_roundrect_solid_w8_clear",
     "notxor_roundrect_solid_w8_cross",
     "notxor_roundrect_solid_w8_solid",
-    "polyline_w3_copy",
-    "polyline_w3_notxor",
-    "polyline_w8_copy",
-    "polyline_w8_notxor",
     "roundrect_corners_b",
     "roundrect_corners_w3",
     "roundrect_large",

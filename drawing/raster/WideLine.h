@@ -1,0 +1,40 @@
+// A line drawn with a pen wider than one pixel, row by row: the pen's own shape at both ends
+// (an integer ellipse as wide and high as the pen) joined by a four-cornered body.
+#pragma once
+
+#include "FigureRows.h"
+#include "RasterSpans.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace doodle {
+
+// Up to three disjoint spans of one row, in order.
+struct RowSpans {
+    Span parts[3];
+    int count = 0;
+};
+
+class WideLine {
+public:
+    WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width);
+
+    Span rows() const { return rows_; }
+    // The row's pixels: the two ends and the body may leave gaps between them on a row.
+    RowSpans row(std::int64_t y) const;
+
+private:
+    struct Corner {
+        std::int64_t x, y;
+    };
+    Span endRow(std::int64_t cx, std::int64_t cy, std::int64_t y) const;
+    Span bodyRow(std::int64_t y) const;
+
+    std::int64_t x0_, y0_, x1_, y1_, width_;
+    std::vector<QuarterRow> end_;  // the pen's shape, a quarter of it
+    Corner body_[4];
+    Span rows_;
+};
+
+}  // namespace doodle
