@@ -4,6 +4,7 @@
 #include "RasterSpans.h"
 #include "ThinLine.h"
 #include "WideLine.h"
+#include "WideOutline.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,12 +98,16 @@ void paintRectangleSides(SpanPainter& painter, const RoundedBox& box, const Pen&
 
 void Canvas::drawClosed(const RoundedBox& box) {
     if (box.isEmpty()) return;
-    // A box of a single pixel is too small to draw anything, as on the Windows canvas.
-    if (box.right() - box.left() == 1 && box.bottom() - box.top() == 1) return;
-    SpanPainter painter(*bitmap_, changed_);
     const std::int64_t width = penWidth(pen_);
+    // A box of a single pixel is too small for a one-pixel pen to draw, as on the Windows canvas.
+    if (width == 1 && box.right() - box.left() == 1 && box.bottom() - box.top() == 1) return;
+    SpanPainter painter(*bitmap_, changed_);
     if (width == 1) {
         drawThinClosed(painter, box);
+        return;
+    }
+    if (WideOutline::strokes(box, width)) {
+        drawStrokedClosed(painter, box, width);
         return;
     }
     // Outline = outer minus inner, fill = inner: the two never share a pixel.
@@ -118,6 +123,24 @@ void Canvas::drawClosed(const RoundedBox& box) {
         painter.paint(y, {o.begin, i.begin}, pen_.colour, pen_.mode);
         painter.paint(y, {i.end, o.end}, pen_.colour, pen_.mode);
         painter.paint(y, i, brush_.colour, pen_.mode, brush_.style);
+    }
+}
+
+void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std::int64_t width) {
+    const WideOutline outline(box, width, painter.rows());
+    const Span rows = outline.rows();
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        // The brush fills what the one-pixel figure covers and the outline leaves.
+        const Span figure = box.row(y);
+        std::int64_t from = figure.begin;
+        const int count = outline.spanCount(y);
+        for (int i = 0; i < count; ++i) {
+            const Span s = outline.span(y, i);
+            painter.paint(y, s, pen_.colour, pen_.mode);
+            painter.paint(y, Span{from, s.begin}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
+            from = std::max(from, s.end);
+        }
+        painter.paint(y, Span{from, figure.end}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
     }
 }
 

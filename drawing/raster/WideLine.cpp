@@ -22,10 +22,26 @@ std::int64_t ceilDiv(__int128 a, __int128 b) {
 }  // namespace
 
 WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width)
-    : x0_(x0), y0_(y0), x1_(x1), y1_(y1), width_(width), end_(quarterEllipse(width, width)) {
+    : ownEnd_(quarterEllipse(width, width)), end_(ownEnd_) {
+    build(x0, y0, x1, y1, width);
+}
+
+WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
+                   const std::vector<QuarterRow>& end)
+    : end_(end) {
+    build(x0, y0, x1, y1, width);
+}
+
+void WideLine::build(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width) {
+    x0_ = x0, y0_ = y0, x1_ = x1, y1_ = y1, width_ = width;
     // The body's sides lie half the width either side of the line, on whole pixels: the side
     // towards the right (or, for a level line, downwards) is rounded away from the line, the
     // other to the nearest, as the Windows canvas places them.
+    if (x0 == x1 && y0 == y1) {  // the pen's shape alone
+        body_[0] = body_[1] = body_[2] = body_[3] = {x0, y0};
+        rows_ = {y0 - width / 2, y0 - width / 2 + width};
+        return;
+    }
     const float dx = float(x1 - x0), dy = float(y1 - y0), length = std::hypot(dx, dy);
     double px = double(-dy / length) * (width / 2.0), py = double(dx / length) * (width / 2.0);
     if (px < 0 || (px == 0 && py < 0)) px = -px, py = -py;

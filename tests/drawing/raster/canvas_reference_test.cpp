@@ -25,50 +25,18 @@ struct AllowedDifference {
 };
 
 const std::vector<AllowedDifference> allowedDifferences = {
+    // The Windows canvas paints the pen's shape for a wide line of no length; ours paints nothing.
+    {"degenerate_wide", {47, 47, 53, 53}, "a line of no length paints nothing"},
+    {"degenerate_wide", {15, 40, 26, 51}, "a line of no length paints nothing"},
 };
 
-// Fixtures the canvas does not match yet: wide pens on ellipses and rounded rectangles take
-// a shape close to, but not yet the same as, the Windows canvas's. They are drawn and
-// counted, not compared.
+// Fixtures the canvas does not match yet: ellipses and rounded rectangles with pens wider
+// than WideOutline::widestStroked are drawn as the figure grown and shrunk by the pen, a shape
+// close to, but not the same as, the Windows canvas's stroke. They are drawn and counted, not
+// compared.
 const std::set<std::string> notYetMatched = {
-    "brush_bdiag_w7",
-    "brush_clear_w7",
-    "brush_cross_w7",
-    "brush_diagcross_w7",
-    "brush_fdiag_w7",
-    "brush_horiz_w7",
-    "brush_solid_w7",
-    "brush_vert_w7",
-    "clipped",
-    "degenerate_wide",
     "ellipse_large",
-    "ellipse_w2",
-    "ellipse_w3",
-    "ellipse_w7",
-    "ellipse_w8",
-    "ellipse_w8_dash",
-    "notxor_ellipse_solid_w3_clear",
-    "notxor_ellipse_solid_w3_cross",
-    "notxor_ellipse_solid_w3_solid",
-    "notxor_ellipse_solid_w8_clear",
-    "notxor_ellipse_solid_w8_cross",
-    "notxor_ellipse_solid_w8_solid",
-    "notxor_roundrect_solid_w3_clear",
-    "notxor_roundrect_solid_w3_cross",
-    "notxor_roundrect_solid_w3_solid",
-    "notxor_roundrect_solid_w8_clear",
-    "notxor_roundrect_solid_w8_cross",
-    "notxor_roundrect_solid_w8_solid",
-    "roundrect_corners_b",
-    "roundrect_corners_w3",
     "roundrect_large",
-    "roundrect_w2",
-    "roundrect_w3",
-    "roundrect_w7",
-    "roundrect_w8",
-    "roundrect_w8_dash",
-    "tiny_ellipse_w3_solid",
-    "tiny_rect_w3_solid",
 };
 
 bool isAllowed(const std::string& fixture, int x, int y) {

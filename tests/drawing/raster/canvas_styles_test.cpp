@@ -15,22 +15,6 @@ using testing::brushColour;
 using testing::noise;
 using testing::penColour;
 
-// The run lengths of pen pixels along row y from x0 to x1, e.g. {9, 3} for "#########...###".
-std::vector<int> penRuns(const Bitmap& bitmap, int y, int x0, int x1) {
-    std::vector<int> runs;
-    int run = 0;
-    for (int x = x0; x < x1; ++x) {
-        if (bitmap.pixel(x, y) == penColour) {
-            ++run;
-        } else if (run > 0) {
-            runs.push_back(run);
-            run = 0;
-        }
-    }
-    if (run > 0) runs.push_back(run);
-    return runs;
-}
-
 const PenStyle brokenStyles[] = {PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot, PenStyle::psDashDotDot};
 
 TEST(CanvasPenStyle, SolidBrushFillsTheGapsOfBrokenLines) {
