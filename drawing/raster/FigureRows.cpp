@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace doodle {
 
@@ -128,12 +127,6 @@ Span RoundedBox::inside(std::int64_t y) const {
     const QuarterRow corner = cornerRow(y);
     if (corner.isEmpty() || cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty()) return {};
     return {left_ + corner.inner + 1, right_ - 1 - corner.inner};
-}
-
-RoundedBox RoundedBox::grown(std::int64_t by) const {
-    const std::int64_t cw = isRounded() ? std::max<std::int64_t>(cornerWidth_ + 2 * by, 0) : 0;
-    const std::int64_t ch = isRounded() ? std::max<std::int64_t>(cornerHeight_ + 2 * by, 0) : 0;
-    return {left_ - by, top_ - by, right_ + by, bottom_ + by, cw, ch};
 }
 
 }  // namespace doodle

@@ -48,8 +48,6 @@ public:
     Span row(std::int64_t y) const;
     // The pixels of row y inside a one-pixel outline.
     Span inside(std::int64_t y) const;
-    // The same figure grown outward by `by` pixels on every side (shrunk for a negative by).
-    RoundedBox grown(std::int64_t by) const;
     // Where pixel (x, y) of a rounded figure's one-pixel outline lies along it, counted from
     // the outer pixel of the top-right corner's middle row and on anticlockwise: the top-right
     // corner, the top side, the top-left corner, the left side, and so on round.

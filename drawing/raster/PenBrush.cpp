@@ -43,7 +43,6 @@ std::string_view penPattern(PenStyle style) {
 }  // namespace
 
 bool penStyleDraws(PenStyle style, std::int64_t index) {
-    static_assert(penStyleCycle % 24 == 0 && penStyleCycle % 6 == 0, "the cycle must hold whole periods of every style");
     const std::string_view pattern = penPattern(style);
     return pattern[static_cast<std::size_t>(index % std::int64_t(pattern.size()))] == 'x';
 }

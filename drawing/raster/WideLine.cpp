@@ -10,19 +10,32 @@ namespace {
 std::int64_t awayFromZero(double v) { return static_cast<std::int64_t>(v > 0 ? std::ceil(v) : std::floor(v)); }
 std::int64_t nearest(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
 
-// Smallest whole number not below a / b, for b > 0, in 128 bits: the products reach 2^64 for
-// lines across the int range.
-std::int64_t ceilDiv(__int128 a, __int128 b) {
-    __int128 q = a / b;
-    if (a % b != 0 && a > 0) ++q;
-    return static_cast<std::int64_t>(q);
+// The smallest whole number not below t * dx / dy, for dy > 0: guessed in floating point,
+// then made exact in 128 bits (t * dx reaches 2^64 for lines across the int range), which is
+// far quicker than dividing.
+std::int64_t ceilOfQuotient(std::int64_t t, std::int64_t dx, std::int64_t dy, double slope) {
+    std::int64_t c = static_cast<std::int64_t>(std::ceil(double(t) * slope));
+    const __int128 n = __int128(t) * dx;
+    while (__int128(c) * dy < n) ++c;
+    while (__int128(c - 1) * dy >= n) --c;
+    return c;
 }
-
 
 }  // namespace
 
+const std::vector<QuarterRow>& penShape(std::int64_t width) {
+    // A free-hand stroke draws many short lines with one pen: its shape is made once.
+    thread_local std::int64_t madeFor = -1;
+    thread_local std::vector<QuarterRow> shape;
+    if (madeFor != width) {
+        shape = quarterEllipse(width, width);
+        madeFor = width;
+    }
+    return shape;
+}
+
 WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width)
-    : ownEnd_(quarterEllipse(width, width)), end_(ownEnd_) {
+    : end_(penShape(width)) {
     build(x0, y0, x1, y1, width);
 }
 
@@ -50,6 +63,13 @@ void WideLine::build(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     body_[1] = {x1 + out.x, y1 + out.y};
     body_[2] = {x1 + in.x, y1 + in.y};
     body_[3] = {x0 + in.x, y0 + in.y};
+    edgeCount_ = 0;
+    for (int i = 0; i < 4; ++i) {
+        Corner a = body_[i], b = body_[(i + 1) % 4];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges_[edgeCount_++] = {a.y, b.y, a.x, b.x - a.x, double(b.x - a.x) / double(b.y - a.y)};
+    }
     const std::int64_t up = width / 2;
     std::int64_t top = std::min(y0, y1) - up, bottom = std::max(y0, y1) - up + width;
     for (const Corner& c : body_) top = std::min(top, c.y), bottom = std::max(bottom, c.y + 1);
@@ -70,12 +90,10 @@ Span WideLine::bodyRow(std::int64_t y) const {
     // whole x at or past the left crossing to the first at or past the right one.
     bool any = false;
     std::int64_t lo = 0, hi = 0;
-    for (int i = 0; i < 4; ++i) {
-        Corner a = body_[i], b = body_[(i + 1) % 4];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        if (y < a.y || y >= b.y) continue;
-        const std::int64_t x = a.x + ceilDiv(__int128(y - a.y) * (b.x - a.x), b.y - a.y);
+    for (int i = 0; i < edgeCount_; ++i) {
+        const Edge& e = edges_[i];
+        if (y < e.top || y >= e.bottom) continue;
+        const std::int64_t x = e.x + ceilOfQuotient(y - e.top, e.dx, e.bottom - e.top, e.slope);
         lo = any ? std::min(lo, x) : x;
         hi = any ? std::max(hi, x) : x;
         any = true;
@@ -85,7 +103,13 @@ Span WideLine::bodyRow(std::int64_t y) const {
 
 RowSpans WideLine::row(std::int64_t y) const {
     Span pieces[3] = {endRow(x0_, y0_, y), endRow(x1_, y1_, y), bodyRow(y)};
-    std::sort(std::begin(pieces), std::end(pieces), [](Span a, Span b) { return a.begin < b.begin; });
+    // In order of their beginnings (three pieces: a few swaps), then joined where they meet.
+    const auto order = [](Span& a, Span& b) {
+        if (b.begin < a.begin) std::swap(a, b);
+    };
+    order(pieces[0], pieces[1]);
+    order(pieces[1], pieces[2]);
+    order(pieces[0], pieces[1]);
     RowSpans spans;
     for (const Span& piece : pieces) {
         if (piece.isEmpty()) continue;

@@ -16,10 +16,13 @@ struct RowSpans {
     int count = 0;
 };
 
+// The pen's shape for a width: quarterEllipse(width, width), kept for the last width asked.
+const std::vector<QuarterRow>& penShape(std::int64_t width);
+
 class WideLine {
 public:
     WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width);
-    // The same, with the pen's shape given: quarterEllipse(width, width).
+    // The same, with the pen's shape given: quarterEllipse(width, width), which must outlive it.
     WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
              const std::vector<QuarterRow>& end);
     WideLine(const WideLine&) = delete;
@@ -38,9 +41,15 @@ private:
     Span bodyRow(std::int64_t y) const;
 
     std::int64_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0, width_ = 0;
-    std::vector<QuarterRow> ownEnd_;
     const std::vector<QuarterRow>& end_;  // the pen's shape, a quarter of it
+    struct Edge {
+        std::int64_t top, bottom;  // rows [top, bottom) the edge crosses
+        std::int64_t x, dx;        // where it starts on row top, and its change to row bottom
+        double slope;              // dx / (bottom - top)
+    };
     Corner body_[4];
+    Edge edges_[4];
+    int edgeCount_ = 0;
     Span rows_;
 };
 

@@ -44,7 +44,7 @@ WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows) {
     spans_.assign(std::size_t(rows_.length()) * maxSpans, Span{});
     counts_.assign(std::size_t(rows_.length()), 0);
     const std::vector<Vertex> path = outlinePath(box, corner);
-    const std::vector<QuarterRow> end = quarterEllipse(width, width);
+    const std::vector<QuarterRow>& end = penShape(width);
     // Most steps go to a neighbouring pixel: their strokes are made once, at the origin, and moved.
     std::vector<std::vector<RowSpans>> unitStrokes(9);
     std::int64_t unitTop = 0;
