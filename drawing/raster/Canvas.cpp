@@ -3,6 +3,8 @@
 #include "FigureRows.h"
 #include "RasterSpans.h"
 #include "ThinLine.h"
+#include "WideLine.h"
+#include "WideOutline.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,21 +20,27 @@ std::int64_t penWidth(const Pen& pen) { return std::max(pen.width, 1); }
 bool isStyled(const Pen& pen) { return penWidth(pen) == 1 && pen.style != PenStyle::psSolid; }
 
 RoundedBox boxOf(int x1, int y1, int x2, int y2, std::int64_t cornerWidth, std::int64_t cornerHeight) {
-    RoundedBox box;
-    box.left = std::min(x1, x2);
-    box.right = std::max(x1, x2);
-    box.top = std::min(y1, y2);
-    box.bottom = std::max(y1, y2);
-    box.cornerWidth = std::min(std::abs(cornerWidth), box.right - box.left);
-    box.cornerHeight = std::min(std::abs(cornerHeight), box.bottom - box.top);
-    return box;
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), std::abs(cornerWidth),
+            std::abs(cornerHeight)};
 }
 
-// The pixels of row y inside a one-pixel outline: a one-pixel outline is the figure's border,
-// the pixels with a neighbour outside the figure, so it is closed and one pixel thin.
-Span borderInside(const RoundedBox& box, std::int64_t y) {
-    const Span row = box.row(y);
-    return Span{row.begin + 1, row.end - 1}.intersected(box.row(y - 1)).intersected(box.row(y + 1));
+// A wide pen's outline runs through the centres of the figure's edge pixels: each edge pixel c
+// carries the pen from c - width / 2 to c + (width - 1) / 2. Its outer corners are rounded by
+// the pen's own shape, an integer ellipse width x width.
+RoundedBox wideOutlineOuter(const RoundedBox& box, std::int64_t width) {
+    const std::int64_t out = width / 2, in = (width - 1) / 2;
+    const std::int64_t grow = width - 1;
+    const std::int64_t cw = box.isRounded() ? box.cornerWidth() + grow : width;
+    const std::int64_t ch = box.isRounded() ? box.cornerHeight() + grow : width;
+    return {box.left() - out, box.top() - out, box.right() + in, box.bottom() + in, cw, ch};
+}
+
+RoundedBox wideOutlineInner(const RoundedBox& box, std::int64_t width) {
+    const std::int64_t out = width / 2, in = (width - 1) / 2;
+    const std::int64_t shrink = width + 1;
+    const std::int64_t cw = box.isRounded() ? std::max<std::int64_t>(box.cornerWidth() - shrink, 0) : 0;
+    const std::int64_t ch = box.isRounded() ? std::max<std::int64_t>(box.cornerHeight() - shrink, 0) : 0;
+    return {box.left() + in + 1, box.top() + in + 1, box.right() - 1 - out, box.bottom() - 1 - out, cw, ch};
 }
 
 // One pixel of a one-pixel stroke: the pen where its style draws, else the gap colour.
@@ -44,9 +52,7 @@ void paintStrokePixel(SpanPainter& painter, std::int64_t x, std::int64_t y, std:
         painter.paintPixel(x, y, brush.colour, pen.mode);
 }
 
-// Part of a closed figure's outline on row y. A styled pen counts its pattern along x on
-// runs (flat parts of the outline) and along y on single pixels (steep parts), from the
-// figure's top-left corner, so the pattern follows the outline in both directions.
+// Part of a rounded figure's one-pixel outline on row y, in the pen's style.
 void paintOutline(SpanPainter& painter, std::int64_t y, Span span, const RoundedBox& box,
                   const Pen& pen, const Brush& brush) {
     if (span.isEmpty()) return;
@@ -54,33 +60,113 @@ void paintOutline(SpanPainter& painter, std::int64_t y, Span span, const Rounded
         painter.paint(y, span, pen.colour, pen.mode);
         return;
     }
-    const bool alongX = span.length() > 1;
     const Span visible = span.intersected(painter.columns());
     for (std::int64_t x = visible.begin; x < visible.end; ++x)
-        paintStrokePixel(painter, x, y, alongX ? x - box.left : y - box.top, pen, brush);
+        paintStrokePixel(painter, x, y, box.outlineIndex(x, y), pen, brush);
+}
+
+// The visible pixels of a one-pixel side from (x, y) along (dx, dy), a unit step, `count`
+// pixels long, numbered along the outline from `first`.
+void paintSide(SpanPainter& painter, std::int64_t x, std::int64_t y, int dx, int dy, std::int64_t count,
+               std::int64_t first, const Pen& pen, const Brush& brush) {
+    std::int64_t lo = 0, hi = count;
+    const auto clip = [&](std::int64_t start, int step, std::int64_t size) {
+        if (step == 0) {
+            if (start < 0 || start >= size) hi = lo;
+        } else if (step > 0) {
+            lo = std::max(lo, -start), hi = std::min(hi, size - start);
+        } else {
+            lo = std::max(lo, start - size + 1), hi = std::min(hi, start + 1);
+        }
+    };
+    clip(x, dx, painter.columns().end);
+    clip(y, dy, painter.rows().end);
+    for (std::int64_t i = lo; i < hi; ++i) paintStrokePixel(painter, x + i * dx, y + i * dy, first + i, pen, brush);
+}
+
+// A rectangle's one-pixel outline drawn as its four sides, each up to the next corner: a
+// rectangle one pixel wide or high paints the pixels of its two long sides twice.
+void paintRectangleSides(SpanPainter& painter, const RoundedBox& box, const Pen& pen, const Brush& brush) {
+    const std::int64_t across = box.right() - 1 - box.left(), down = box.bottom() - 1 - box.top();
+    paintSide(painter, box.right() - 1, box.top(), -1, 0, across, 0, pen, brush);
+    paintSide(painter, box.left(), box.top(), 0, 1, down, across, pen, brush);
+    paintSide(painter, box.left(), box.bottom() - 1, 1, 0, across, across + down, pen, brush);
+    paintSide(painter, box.right() - 1, box.bottom() - 1, 0, -1, down, 2 * across + down, pen, brush);
 }
 
 }  // namespace
 
 void Canvas::drawClosed(const RoundedBox& box) {
     if (box.isEmpty()) return;
-    SpanPainter painter(*bitmap_, changed_);
     const std::int64_t width = penWidth(pen_);
-    // Outline = outer minus inner, fill = inner: the two never share a pixel. A wide outline
-    // reaches width / 2 pixels out of the figure's edge and the rest in.
-    const RoundedBox outer = box.grown(width / 2);
-    const RoundedBox inner = box.grown(width / 2 - width);
+    // A box of a single pixel is too small for a one-pixel pen to draw, as on the Windows canvas.
+    if (width == 1 && box.right() - box.left() == 1 && box.bottom() - box.top() == 1) return;
+    SpanPainter painter(*bitmap_, changed_);
+    if (width == 1) {
+        drawThinClosed(painter, box);
+        return;
+    }
+    if (WideOutline::strokes(box, width)) {
+        drawStrokedClosed(painter, box, width);
+        return;
+    }
+    // Outline = outer minus inner, fill = inner: the two never share a pixel.
+    const RoundedBox outer = wideOutlineOuter(box, width), inner = wideOutlineInner(box, width);
     const Span rows = outer.rows().intersected(painter.rows());
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
         const Span o = outer.row(y);
-        const Span i = width == 1 ? borderInside(box, y) : inner.row(y).intersected(o);
+        const Span i = inner.row(y).intersected(o);
         if (i.isEmpty()) {
-            paintOutline(painter, y, o, box, pen_, brush_);
+            painter.paint(y, o, pen_.colour, pen_.mode);
             continue;
         }
-        paintOutline(painter, y, {o.begin, i.begin}, box, pen_, brush_);
-        paintOutline(painter, y, {i.end, o.end}, box, pen_, brush_);
+        painter.paint(y, {o.begin, i.begin}, pen_.colour, pen_.mode);
+        painter.paint(y, {i.end, o.end}, pen_.colour, pen_.mode);
         painter.paint(y, i, brush_.colour, pen_.mode, brush_.style);
+    }
+}
+
+void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std::int64_t width) {
+    const WideOutline outline(box, width, painter.rows());
+    const Span rows = outline.rows();
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        // The brush fills what the one-pixel figure covers and the outline leaves.
+        const Span figure = box.row(y);
+        std::int64_t from = figure.begin;
+        const int count = outline.spanCount(y);
+        for (int i = 0; i < count; ++i) {
+            const Span s = outline.span(y, i);
+            painter.paint(y, s, pen_.colour, pen_.mode);
+            painter.paint(y, Span{from, s.begin}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
+            from = std::max(from, s.end);
+        }
+        painter.paint(y, Span{from, figure.end}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
+    }
+}
+
+void Canvas::drawThinClosed(SpanPainter& painter, const RoundedBox& box) {
+    if (!box.isRounded() && (isStyled(pen_) || box.right() - box.left() == 1 || box.bottom() - box.top() == 1)) {
+        const Span rows = box.rows().intersected(painter.rows());
+        for (std::int64_t y = rows.begin; y < rows.end; ++y)
+            painter.paint(y, box.inside(y), brush_.colour, pen_.mode, brush_.style);
+        paintRectangleSides(painter, box, pen_, brush_);
+        return;
+    }
+    // Ellipses and rounded rectangles fill their whole figure and draw the outline over it,
+    // so in not-xor mode their outline pixels change twice, as on the Windows canvas.
+    const bool fillUnder = box.isRounded();
+    const Span rows = box.rows().intersected(painter.rows());
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        const Span o = box.row(y);
+        if (o.isEmpty()) continue;
+        const Span i = box.inside(y).intersected(o);
+        painter.paint(y, fillUnder ? o : i, brush_.colour, pen_.mode, brush_.style);
+        if (i.isEmpty()) {
+            paintOutline(painter, y, o, box, pen_, brush_);
+        } else {
+            paintOutline(painter, y, {o.begin, i.begin}, box, pen_, brush_);
+            paintOutline(painter, y, {i.end, o.end}, box, pen_, brush_);
+        }
     }
 }
 
@@ -99,20 +185,17 @@ void Canvas::drawThinLine(Point from, Point to) {
     const ThinLine line(from.x, from.y, to.x, to.y);
     const Span visible = line.visible(bitmap_->width(), bitmap_->height());
     for (std::int64_t i = visible.begin; i < visible.end; ++i)
-        paintStrokePixel(painter, line.xAt(i), line.yAt(i), stylePhase_ + i, pen_, brush_);
-    stylePhase_ = (stylePhase_ + line.length() % penStyleCycle) % penStyleCycle;
+        paintStrokePixel(painter, line.xAt(i), line.yAt(i), i, pen_, brush_);
 }
 
 void Canvas::drawWideLine(Point from, Point to) {
     SpanPainter painter(*bitmap_, changed_);
-    const std::int64_t width = penWidth(pen_);
-    // An even width has no centre pixel: centre it between pixels, reaching width / 2 up and
-    // left of the line and width / 2 - 1 down and right, as the outlines of closed figures do.
-    const double shift = width % 2 == 0 ? 0.5 : 0.0;
-    const Capsule capsule{from.x - shift, from.y - shift, to.x - shift, to.y - shift, width / 2.0};
-    const Span rows = capsule.rows().intersected(painter.rows());
-    for (std::int64_t y = rows.begin; y < rows.end; ++y)
-        painter.paint(y, capsule.row(y), pen_.colour, pen_.mode);
+    const WideLine line(from.x, from.y, to.x, to.y, penWidth(pen_));
+    const Span rows = line.rows().intersected(painter.rows());
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        const RowSpans spans = line.row(y);
+        for (int i = 0; i < spans.count; ++i) painter.paint(y, spans.parts[i], pen_.colour, pen_.mode);
+    }
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) { drawClosed(boxOf(x1, y1, x2, y2, 0, 0)); }

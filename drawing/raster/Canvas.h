@@ -1,15 +1,21 @@
-// The raster canvas that draws on a Bitmap.
+// The raster canvas that draws on a Bitmap, pixel for pixel as the Windows raster canvas does.
 //
 // Conventions every operation keeps:
 // - A line from A to B paints every pixel of the line except B; the current position moves to B.
+//   A line of no length paints nothing, whatever the pen.
 // - Rectangle, ellipse and rounded rectangle take their corners in either order and span from
-//   the smaller to the larger coordinate, the right and bottom edges excluded. The pen draws
-//   the outline (centred on the figure's edge for wide pens), the brush fills the inside.
+//   the smaller to the larger coordinate, the right and bottom edges excluded; a box of no width
+//   or height paints nothing. Ellipses are integer midpoint ellipses fitted to the box's corner
+//   pixels; a rounded rectangle's corners are the quarters of one such ellipse. The pen draws the
+//   outline (wide pens centred on the edge pixels, with the pen's own round shape), the brush
+//   fills the inside.
 // - The pen's mode (copy or not-xor) applies to outline and fill.
 // - Dashed and dotted styles apply at pen width 1; their gaps take the brush colour when the
-//   brush is solid and are left untouched otherwise. Hatched brushes paint only their lines.
-// - One figure paints each pixel at most once, so a figure drawn twice in not-xor mode leaves
-//   the bitmap as it was.
+//   brush is solid and are left untouched otherwise. Each line starts the pattern afresh; a
+//   closed figure runs it once round its outline. Hatched brushes paint only their lines.
+// - Where the Windows canvas paints a pixel twice within one figure, so does this one (a thin
+//   ellipse's outline over its fill, a rectangle one pixel wide along both sides); a figure drawn
+//   twice in not-xor mode leaves the bitmap as it was.
 // - Everything is clipped to the bitmap, for any coordinates.
 #pragma once
 
@@ -21,7 +27,8 @@
 
 namespace doodle {
 
-struct RoundedBox;
+class RoundedBox;
+class SpanPainter;
 
 class Canvas {
 public:
@@ -38,13 +45,9 @@ public:
     void setBrush(const Brush& brush) { brush_ = brush; }
 
     Point penPos() const { return position_; }
-    // Starts a new stroke: a dashed or dotted pattern begins afresh at the next line.
-    void moveTo(int x, int y) {
-        position_ = {x, y};
-        stylePhase_ = 0;
-    }
-    // Lines drawn one after another without a moveTo continue the pen style's pattern,
-    // so a free-hand stroke of short segments still shows its dashes.
+    void moveTo(int x, int y) { position_ = {x, y}; }
+    // Each line starts the pen style's pattern afresh at its first pixel, also when it
+    // follows another line, as the Windows canvas does.
     void lineTo(int x, int y);
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
@@ -66,6 +69,8 @@ public:
 
 private:
     void drawClosed(const RoundedBox& box);
+    void drawThinClosed(SpanPainter& painter, const RoundedBox& box);
+    void drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std::int64_t width);
     void drawThinLine(Point from, Point to);
     void drawWideLine(Point from, Point to);
     void copyPixels(std::int64_t destX, std::int64_t destY, const Bitmap& source, const Rect& sourceRect);
@@ -74,7 +79,6 @@ private:
     Pen pen_;
     Brush brush_;
     Point position_;
-    std::int64_t stylePhase_ = 0;  // position in the pen style's pattern, modulo penStyleCycle
     Rect changed_;
 };
 

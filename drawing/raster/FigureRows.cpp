@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace doodle {
 
-Span ellipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
-    if (width <= 0 || height <= 0 || y < 0 || y >= height) return {};
+namespace {
+
+// Row y of the exact ellipse inscribed in a box width x height, in the box's own columns
+// [0, width): the pixels whose centres lie inside it, at least the centre pixel(s) of a row.
+Span exactEllipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
     const double a = width / 2.0, b = height / 2.0;
     const double dy = (y + 0.5) - b;
     if (std::abs(dy) <= 0.5) return {0, width};
@@ -21,86 +23,110 @@ Span ellipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
     return even ? Span{centre - 1 - j, centre + j + 1} : Span{centre - j, centre + j + 1};
 }
 
-Span RoundedBox::row(std::int64_t y) const {
-    if (isEmpty() || y < top || y >= bottom) return {};
-    const std::int64_t width = right - left, height = bottom - top;
-    const std::int64_t cw = std::min(cornerWidth, width), ch = std::min(cornerHeight, height);
-    if (cw <= 0 || ch <= 0) return {left, right};
-    // Top corner rows map to the corner ellipse's upper half, bottom ones to its lower half;
-    // the rows between them are straight sides.
-    const std::int64_t k = y - top, cornerRows = ch / 2;
-    std::int64_t ellipseY = 0;
-    if (k < cornerRows)
-        ellipseY = k;
-    else if (k >= height - cornerRows)
-        ellipseY = k - (height - ch);
-    else
-        return {left, right};
-    const Span e = ellipseRow(cw, ch, ellipseY);
-    return {left + e.begin, left + e.end + (width - cw)};
-}
-
-RoundedBox RoundedBox::grown(std::int64_t by) const {
-    RoundedBox box{left - by, top - by, right + by, bottom + by, cornerWidth, cornerHeight};
-    if (cornerWidth > 0 && cornerHeight > 0) {
-        box.cornerWidth = std::max<std::int64_t>(cornerWidth + 2 * by, 0);
-        box.cornerHeight = std::max<std::int64_t>(cornerHeight + 2 * by, 0);
-    }
-    return box;
-}
-
-Span Capsule::rows() const {
-    return {static_cast<std::int64_t>(std::floor(std::min(y0, y1) - radius)),
-            static_cast<std::int64_t>(std::ceil(std::max(y0, y1) + radius)) + 1};
-}
-
-namespace {
-
-struct Range {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    bool isEmpty() const { return lo > hi; }
-    Range intersected(Range o) const { return {std::max(lo, o.lo), std::min(hi, o.hi)}; }
-    Range united(Range o) const {
-        if (o.isEmpty()) return *this;
-        if (isEmpty()) return o;
-        return {std::min(lo, o.lo), std::max(hi, o.hi)};
-    }
-};
-
-constexpr Range everything{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-
-// The x with lo <= slope * x + offset <= hi.
-Range solveBetween(double slope, double offset, double lo, double hi) {
-    if (slope == 0) return offset >= lo && offset <= hi ? everything : Range{};
-    const double a = (lo - offset) / slope, b = (hi - offset) / slope;
-    return {std::min(a, b), std::max(a, b)};
-}
-
-Range discRow(double cx, double cy, double radius, double y) {
-    const double dy = y - cy;
-    if (dy * dy > radius * radius) return {};
-    const double h = std::sqrt(radius * radius - dy * dy);
-    return {cx - h, cx + h};
-}
-
 }  // namespace
 
-Span Capsule::row(std::int64_t y) const {
-    const double py = static_cast<double>(y);
-    Range covered = discRow(x0, y0, radius, py).united(discRow(x1, y1, radius, py));
-    // The band along the segment: projection onto it within its length, distance within radius.
-    const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
-    if (length2 > 0) {
-        const double length = std::sqrt(length2), ry = py - y0;
-        const Range along = solveBetween(dx, ry * dy - x0 * dx, 0, length2);
-        const Range across = solveBetween(-dy, dx * ry + dy * x0, -radius * length, radius * length);
-        covered = covered.united(along.intersected(across));
+std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height) {
+    const std::int64_t rowCount = (height + 1) / 2;
+    if (width <= 2) return std::vector<QuarterRow>(std::size_t(rowCount), QuarterRow{0, 0});
+    std::vector<QuarterRow> rows(std::size_t(rowCount), QuarterRow{width, -1});
+    // The midpoint walk over the bottom-right quarter, from the middle of the right side
+    // towards the bottom, in whole numbers: errors are kept eight times over.
+    const std::int64_t a = width - 1, b = height - 1;
+    const std::int64_t aStep = 8 * a * a, bStep = 8 * b * b;
+    std::int64_t dx = 4 * b * b * (1 - a), dy = 4 * a * a * (1 + b % 2);
+    std::int64_t err = dx + dy + a * a * (b % 2);
+    for (std::int64_t x = a, y = height / 2; x >= width / 2 && y < height;) {
+        // Mirrored into the top-left quarter.
+        QuarterRow& row = rows[std::size_t(height - 1 - y)];
+        row.outer = std::min(row.outer, a - x);
+        row.inner = std::max(row.inner, a - x);
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dx) {
+            --x;
+            dx += bStep;
+            err += dx;
+        }
+        if (e2 <= dy) {
+            ++y;
+            dy += aStep;
+            err += dy;
+        }
     }
-    if (covered.isEmpty()) return {};
-    const Span span{static_cast<std::int64_t>(std::ceil(covered.lo)),
-                    static_cast<std::int64_t>(std::floor(covered.hi)) + 1};
-    return span;
+    return rows;
+}
+
+RoundedBox::RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                       std::int64_t cornerWidth, std::int64_t cornerHeight)
+    : left_(left), top_(top), right_(right), bottom_(bottom),
+      cornerWidth_(std::clamp<std::int64_t>(cornerWidth, 0, std::max<std::int64_t>(right - left, 0))),
+      cornerHeight_(std::clamp<std::int64_t>(cornerHeight, 0, std::max<std::int64_t>(bottom - top, 0))) {
+    if (isRounded() && cornerWidth_ <= largestWalkedEllipse && cornerHeight_ <= largestWalkedEllipse)
+        corner_ = quarterEllipse(cornerWidth_, cornerHeight_);
+    nearerMiddle_.assign(corner_.size(), 0);
+    std::int64_t count = 0;
+    for (std::size_t k = corner_.size(); k-- > 0;) {
+        nearerMiddle_[k] = count;
+        if (!corner_[k].isEmpty()) count += corner_[k].inner - corner_[k].outer + 1;
+    }
+}
+
+std::int64_t RoundedBox::outlineIndex(std::int64_t x, std::int64_t y) const {
+    if (corner_.empty()) return x - left_ + y - top_;  // a corner beyond any picture: any order will do
+    const std::int64_t rowCount = std::int64_t(corner_.size()), columnCount = (cornerWidth_ + 1) / 2;
+    const std::int64_t corner = nearerMiddle_[0] + corner_[0].inner - corner_[0].outer + 1;
+    // The straight sides between the corners; -1 when an odd corner fills the box and two
+    // corners share their middle pixel, which the outline passes once.
+    const std::int64_t across = right_ - left_ - 2 * columnCount, down = bottom_ - top_ - 2 * rowCount;
+    const std::int64_t fromTop = y - top_, fromBottom = bottom_ - 1 - y;
+    const std::int64_t fromLeft = x - left_, fromRight = right_ - 1 - x;
+    const std::int64_t topLeft = corner + across, bottomLeft = topLeft + corner + down;
+    const std::int64_t bottomRight = bottomLeft + corner + across;
+    const bool upper = fromTop < rowCount, lower = !upper && fromBottom < rowCount;
+    if (upper || lower) {
+        const std::int64_t k = upper ? fromTop : fromBottom;
+        const QuarterRow& row = corner_[std::size_t(k)];
+        // Along a corner from its middle row towards its middle column.
+        const auto along = [&](std::int64_t fromEdge) { return nearerMiddle_[std::size_t(k)] + fromEdge - row.outer; };
+        if (fromRight <= row.inner)
+            return upper ? along(fromRight) : bottomRight + (corner - 1 - along(fromRight));
+        if (fromLeft <= row.inner)
+            return upper ? topLeft + (corner - 1 - along(fromLeft)) : bottomLeft + along(fromLeft);
+        return upper ? corner + (fromRight - columnCount) : bottomLeft + corner + (fromLeft - columnCount);
+    }
+    if (fromLeft == 0) return topLeft + corner + (fromTop - rowCount);
+    return bottomRight + corner + (fromBottom - rowCount);
+}
+
+QuarterRow RoundedBox::cornerRow(std::int64_t y) const {
+    if (!isRounded()) return {0, 0};
+    // Top corner rows are the corner ellipse's upper quarter, bottom ones its mirror image;
+    // the rows between them are straight sides.
+    const std::int64_t rowCount = (cornerHeight_ + 1) / 2;
+    const std::int64_t fromTop = y - top_, fromBottom = bottom_ - 1 - y;
+    const std::int64_t k = fromTop < rowCount ? fromTop : fromBottom < rowCount ? fromBottom : -1;
+    if (k < 0) return {0, 0};
+    if (!corner_.empty()) return corner_[std::size_t(k)];
+    // A corner too large to walk: the exact ellipse, the outline reaching in to where the row
+    // above ends.
+    const std::int64_t outer = exactEllipseRow(cornerWidth_, cornerHeight_, k).begin;
+    const std::int64_t above = k > 0 ? exactEllipseRow(cornerWidth_, cornerHeight_, k - 1).begin : cornerWidth_ / 2;
+    return {outer, std::max(outer, above - 1)};
+}
+
+Span RoundedBox::row(std::int64_t y) const {
+    if (isEmpty() || y < top_ || y >= bottom_) return {};
+    const QuarterRow corner = cornerRow(y);
+    if (corner.isEmpty()) return {};
+    return {left_ + corner.outer, right_ - corner.outer};
+}
+
+Span RoundedBox::inside(std::int64_t y) const {
+    // The first and last rows of the figure are all outline; a narrow corner ellipse may
+    // leave the box's own top and bottom rows empty.
+    if (isEmpty() || y <= top_ || y >= bottom_ - 1) return {};
+    const QuarterRow corner = cornerRow(y);
+    if (corner.isEmpty() || cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty()) return {};
+    return {left_ + corner.inner + 1, right_ - 1 - corner.inner};
 }
 
 }  // namespace doodle

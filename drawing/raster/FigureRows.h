@@ -5,35 +5,62 @@
 #include "RasterSpans.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace doodle {
+
+// One row of the top-left quarter of an integer ellipse: the outline's pixels on that row lie
+// in the columns [outer, inner], counted from the ellipse's left edge; outer > inner means the
+// row holds no pixel of the ellipse.
+struct QuarterRow {
+    std::int64_t outer = 0, inner = -1;
+    bool isEmpty() const { return outer > inner; }
+};
+
+// The rows 0 to (height - 1) / 2 of the top-left quarter of the integer midpoint ellipse
+// fitted to a box width x height (corner pixels (0, 0) and (width - 1, height - 1)); the
+// other quarters are its mirror images. A box at most 2 wide is all outline.
+std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height);
+
+// Largest corner ellipse measured with the integer walk; larger ones (only far beyond any
+// picture) take their rows from the exact ellipse, which needs no walk.
+inline constexpr std::int64_t largestWalkedEllipse = std::int64_t{1} << 17;
 
 // A box [left, right) x [top, bottom) whose corners are rounded by quarters of an ellipse
 // cornerWidth wide and cornerHeight high: a corner of 0 gives a rectangle, corners the size
 // of the box give the inscribed ellipse.
-struct RoundedBox {
-    std::int64_t left = 0, top = 0, right = 0, bottom = 0;
-    std::int64_t cornerWidth = 0, cornerHeight = 0;
+class RoundedBox {
+public:
+    RoundedBox() = default;
+    RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+               std::int64_t cornerWidth, std::int64_t cornerHeight);
 
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    Span rows() const { return {top, bottom}; }
+    std::int64_t left() const { return left_; }
+    std::int64_t top() const { return top_; }
+    std::int64_t right() const { return right_; }
+    std::int64_t bottom() const { return bottom_; }
+    bool isEmpty() const { return right_ <= left_ || bottom_ <= top_; }
+    std::int64_t cornerWidth() const { return cornerWidth_; }
+    std::int64_t cornerHeight() const { return cornerHeight_; }
+    bool isRounded() const { return cornerWidth_ > 0 && cornerHeight_ > 0; }
+    Span rows() const { return {top_, bottom_}; }
+    // All pixels of row y, outline and inside.
     Span row(std::int64_t y) const;
-    // The same figure grown outward by `by` pixels on every side (shrunk for a negative by).
-    RoundedBox grown(std::int64_t by) const;
-};
+    // The pixels of row y inside a one-pixel outline.
+    Span inside(std::int64_t y) const;
+    // Where pixel (x, y) of a rounded figure's one-pixel outline lies along it, counted from
+    // the outer pixel of the top-right corner's middle row and on anticlockwise: the top-right
+    // corner, the top side, the top-left corner, the left side, and so on round.
+    std::int64_t outlineIndex(std::int64_t x, std::int64_t y) const;
 
-// Row w of an ellipse inscribed in a box width x height, in the box's own columns [0, width).
-// Symmetric about the centre; every row holds at least the centre pixel(s), and the middle
-// row(s) reach both sides, so the ellipse touches all four sides of its box.
-Span ellipseRow(std::int64_t width, std::int64_t height, std::int64_t y);
+private:
+    // The corner's outline columns on row y, from the left edge; a straight row has {0, 0}.
+    QuarterRow cornerRow(std::int64_t y) const;
 
-// The pixels whose centres lie within radius of the segment p0-p1: a wide line with round ends.
-struct Capsule {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    double radius = 0;
-
-    Span rows() const;
-    Span row(std::int64_t y) const;
+    std::int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    std::int64_t cornerWidth_ = 0, cornerHeight_ = 0;
+    std::vector<QuarterRow> corner_;  // empty for a rectangle or a corner too large to walk
+    std::vector<std::int64_t> nearerMiddle_;  // per corner row: the corner's pixels on the rows below it
 };
 
 }  // namespace doodle

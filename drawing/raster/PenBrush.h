@@ -50,8 +50,4 @@ std::uint8_t hatchRow(BrushStyle style, int y);
 // one-pixel stroke is drawn by the pen style; the others are the style's gaps.
 bool penStyleDraws(PenStyle style, std::int64_t index);
 
-// A whole number of periods of every pen style, so a stroke's position in its pattern can be
-// kept modulo this.
-inline constexpr std::int64_t penStyleCycle = 72;
-
 }  // namespace doodle

@@ -41,8 +41,9 @@ ThinLine::ThinLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64
 }
 
 std::int64_t ThinLine::minorAt(std::int64_t i) const {
-    // round(i * minorDelta / length), halves rounded up
-    return minorStart_ + floorDiv(__int128{2} * i * minorDelta_ + length_, __int128{2} * length_);
+    // round(i * minorDelta / length), halves to the smaller coordinate: the floor of
+    // (2 i minorDelta + length - 1) / (2 length)
+    return minorStart_ + floorDiv(__int128{2} * i * minorDelta_ + length_ - 1, __int128{2} * length_);
 }
 
 Span ThinLine::visible(std::int64_t width, std::int64_t height) const {

@@ -1,6 +1,7 @@
 // One mouse move of a drag on the 1024 x 768 picture: erase the old rubber band (not-xor),
 // draw the new one (not-xor) and take the region the window must repaint. Aim: well under
-// 1 ms per move at pen width 1 and under 16 ms (one frame) at width 2000.
+// 1 ms per move at pen width 1 and under 16 ms (one frame) at width 2000. Width 8 shows the
+// cost of stroking ellipses and rounded rectangles pixel to pixel round their outline.
 // Also a free-hand stroke of 1000 segments, and Qt's own painter doing the same rubber band
 // with its not-xor raster operation as a reference for the rectangle and the ellipse.
 #include "Canvas.h"
@@ -110,7 +111,7 @@ void qtPainterRubberBandStep(benchmark::State& state) {
 
 void rubberBandArguments(benchmark::internal::Benchmark* b) {
     for (int tool = 0; tool < 4; ++tool)
-        for (int width : {1, 20, 2000})
+        for (int width : {1, 8, 20, 2000})
             for (int hatched : {0, 1}) b->Args({tool, width, hatched});
 }
 

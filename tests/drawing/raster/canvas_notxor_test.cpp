@@ -1,6 +1,8 @@
-// One figure paints each pixel at most once: drawn in not-xor mode on white it looks exactly
-// as drawn in copy mode (a pixel painted twice would be white again), and drawn twice in
-// not-xor mode it restores any picture bit for bit. Checked for every tool, pen style,
+// Lines and wide outlines paint each pixel at most once: drawn in not-xor mode on white they
+// look exactly as drawn in copy mode (a pixel painted twice would be white again). One-pixel
+// outlines of closed figures may paint pixels twice, as the Windows canvas does: an ellipse's
+// outline over its fill, a rectangle one pixel wide along both its sides. Every figure drawn
+// twice in not-xor mode restores any picture bit for bit. Checked for every tool, pen style,
 // brush style and a range of widths, inside the picture and across its edges.
 #include "canvas_test_support.h"
 
@@ -67,6 +69,8 @@ protected:
 };
 
 TEST_P(CanvasNotXor, PaintsEachPixelAtMostOnce) {
+    const auto [tool, penStyle, brushStyle, penWidth] = GetParam();
+    if (penWidth <= 1 && tool != Tool::line && tool != Tool::freeHand) return;
     int figure = 0;
     forEachFigure([&](const std::function<void(Canvas&)>& draw) {
         SCOPED_TRACE(figure++);

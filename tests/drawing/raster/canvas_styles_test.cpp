@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -12,22 +14,6 @@ namespace {
 using testing::brushColour;
 using testing::noise;
 using testing::penColour;
-
-// The run lengths of pen pixels along row y from x0 to x1, e.g. {9, 3} for "#########...###".
-std::vector<int> penRuns(const Bitmap& bitmap, int y, int x0, int x1) {
-    std::vector<int> runs;
-    int run = 0;
-    for (int x = x0; x < x1; ++x) {
-        if (bitmap.pixel(x, y) == penColour) {
-            ++run;
-        } else if (run > 0) {
-            runs.push_back(run);
-            run = 0;
-        }
-    }
-    if (run > 0) runs.push_back(run);
-    return runs;
-}
 
 const PenStyle brokenStyles[] = {PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot, PenStyle::psDashDotDot};
 
@@ -77,24 +63,33 @@ TEST(CanvasPenStyle, OtherBrushesLeaveTheGapsUntouched) {
     }
 }
 
+// The lengths of the dashes, dots and gaps of each style, as the Windows canvas draws them.
 TEST(CanvasPenStyle, StylesHaveTheirDashesAndDots) {
-    std::vector<std::vector<int>> periods;
-    for (PenStyle style : brokenStyles) {
-        Bitmap bitmap(200, 1);
+    struct StyleCase {
+        PenStyle style;
+        const char* period;  // '#' drawn, '.' a gap
+    };
+    const StyleCase cases[] = {
+        {PenStyle::psDash, "##################......"},
+        {PenStyle::psDot, "###..."},
+        {PenStyle::psDashDot, "#########......###......"},
+        {PenStyle::psDashDotDot, "#########...###...###..."},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.period);
+        Bitmap bitmap(72, 1);
         Canvas canvas(bitmap);
-        canvas.setPen({penColour, 1, style, PenMode::pmCopy});
+        canvas.setPen({penColour, 1, c.style, PenMode::pmCopy});
+        canvas.brush().style = BrushStyle::bsClear;
         canvas.moveTo(0, 0);
-        canvas.lineTo(200, 0);
-        periods.push_back(penRuns(bitmap, 0, 0, 200));
+        canvas.lineTo(72, 0);
+        std::string drawn, expected;
+        for (int x = 0; x < 72; ++x) {
+            drawn += bitmap.pixel(x, 0) == penColour ? '#' : '.';
+            expected += c.period[x % std::strlen(c.period)];
+        }
+        EXPECT_EQ(drawn, expected);
     }
-    const std::vector<int>& dash = periods[0], &dot = periods[1], &dashDot = periods[2], &dashDotDot = periods[3];
-    const int dashLength = dash[0], dotLength = dot[0];
-    EXPECT_LT(dotLength, dashLength);
-    for (std::size_t i = 0; i + 1 < dash.size(); ++i) EXPECT_EQ(dash[i], dashLength);
-    for (std::size_t i = 0; i + 1 < dot.size(); ++i) EXPECT_EQ(dot[i], dotLength);
-    for (std::size_t i = 0; i + 1 < dashDot.size(); ++i) EXPECT_EQ(dashDot[i], i % 2 == 0 ? dashLength : dotLength);
-    for (std::size_t i = 0; i + 1 < dashDotDot.size(); ++i)
-        EXPECT_EQ(dashDotDot[i], i % 3 == 0 ? dashLength : dotLength);
 }
 
 TEST(CanvasPenStyle, WiderPensDrawSolid) {
@@ -118,18 +113,22 @@ TEST(CanvasPenStyle, WiderPensDrawSolid) {
     }
 }
 
-// A free-hand stroke is many short lines: its dashes run on from one segment to the next.
-TEST(CanvasPenStyle, ConsecutiveLinesContinueThePattern) {
+// A free-hand stroke is many short lines: each starts the pattern at its own first pixel.
+TEST(CanvasPenStyle, EachLineStartsThePatternAfresh) {
     for (PenStyle style : brokenStyles) {
         SCOPED_TRACE(int(style));
-        Bitmap pieces(90, 4), whole(90, 4);
-        Canvas a(pieces), b(whole);
+        Bitmap joined(90, 4), separate(90, 4);
+        Canvas a(joined), b(separate);
         for (Canvas* c : {&a, &b}) c->setPen({penColour, 1, style, PenMode::pmCopy});
         a.moveTo(0, 1);
-        for (int x = 2; x <= 80; x += 2) a.lineTo(x, 1);
-        b.moveTo(0, 1);
-        b.lineTo(80, 1);
-        EXPECT_EQ(pieces, whole);
+        for (int x = 7; x <= 84; x += 7) {
+            a.lineTo(x, 1);
+            b.moveTo(x - 7, 1);
+            b.lineTo(x, 1);
+        }
+        EXPECT_EQ(joined, separate);
+        EXPECT_EQ(joined.pixel(7, 1), penColour);
+        EXPECT_EQ(joined.pixel(14, 1), penColour);
     }
 }
 
@@ -174,7 +173,8 @@ TEST(CanvasPenStyle, DottedRectangleIsBrokenOnEverySide) {
 }
 
 // Which pixels of the 8 x 8 cell at the picture's origin each hatch paints, from the
-// style's description, on a fully hatched picture.
+// style's description, on a fully hatched picture: horizontal lines on rows 3, vertical ones on
+// columns 4 (mod 8), as the Windows canvas places them.
 struct HatchCase {
     BrushStyle style;
     const char* name;
@@ -182,9 +182,9 @@ struct HatchCase {
 };
 
 const HatchCase hatchCases[] = {
-    {BrushStyle::bsHorizontal, "horizontal", [](int, int y) { return y % 8 == 0; }},
-    {BrushStyle::bsVertical, "vertical", [](int x, int) { return x % 8 == 0; }},
-    {BrushStyle::bsCross, "cross", [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+    {BrushStyle::bsHorizontal, "horizontal", [](int, int y) { return y % 8 == 3; }},
+    {BrushStyle::bsVertical, "vertical", [](int x, int) { return x % 8 == 4; }},
+    {BrushStyle::bsCross, "cross", [](int x, int y) { return x % 8 == 4 || y % 8 == 3; }},
     {BrushStyle::bsFDiagonal, "falling diagonal", [](int x, int y) { return (x - y) % 8 == 0; }},
     {BrushStyle::bsBDiagonal, "rising diagonal", [](int x, int y) { return (x + y) % 8 == 7; }},
     {BrushStyle::bsDiagCross, "diagonal cross", [](int x, int y) { return (x - y) % 8 == 0 || (x + y) % 8 == 7; }},

@@ -66,19 +66,28 @@ std::vector<FigureCase> figureCases() {
         {"rectangle two by two is all outline", 4, 4,
          [](Canvas& c) { c.rectangle(1, 1, 3, 3); },
          rows("....", ".##.", ".##.", "....")},
-        {"wide outline is centred on the edge pixels", 10, 9,
+        {"wide outline is centred on the edge pixels, its corners the pen's own shape", 10, 9,
          [](Canvas& c) { c.pen().width = 3; c.rectangle(2, 2, 8, 7); },
-         rows("..........", ".########.", ".########.", ".########.", ".###rr###.", ".########.",
-              ".########.", ".########.", "..........")},
+         rows("..........", "..######..", ".########.", ".########.", ".###rr###.", ".########.",
+              ".########.", "..######..", "..........")},
         {"circle five across", 7, 7,
          [](Canvas& c) { clearBrush(c); c.ellipse(1, 1, 6, 6); },
          rows(".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", ".......")},
         {"filled circle five across", 7, 7,
          [](Canvas& c) { c.ellipse(1, 1, 6, 6); },
          rows(".......", "..###..", ".#rrr#.", ".#rrr#.", ".#rrr#.", "..###..", ".......")},
-        {"ellipse in a one pixel box is that pixel", 3, 3,
+        {"ellipse in a one pixel box paints nothing", 3, 3,
          [](Canvas& c) { c.ellipse(1, 1, 2, 2); },
-         rows("...", ".#.", "...")},
+         rows("...", "...", "...")},
+        {"rectangle in a one pixel box paints nothing", 3, 3,
+         [](Canvas& c) { c.rectangle(1, 1, 2, 2); },
+         rows("...", "...", "...")},
+        {"ellipse two wide is all outline", 4, 6,
+         [](Canvas& c) { c.ellipse(1, 1, 3, 6); },
+         rows("....", ".##.", ".##.", ".##.", ".##.", ".##.")},
+        {"ellipse three wide stops short of its tips", 5, 10,
+         [](Canvas& c) { c.brush().style = BrushStyle::bsClear; c.ellipse(1, 1, 4, 9); },
+         rows(".....", ".....", "..#..", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "..#..", ".....", ".....")},
         {"rounded rectangle cuts its corner pixels", 8, 6,
          [](Canvas& c) { clearBrush(c); c.roundRect(0, 0, 8, 6, 4, 4); },
          rows(".######.", "#......#", "#......#", "#......#", "#......#", ".######.")},
@@ -87,8 +96,8 @@ std::vector<FigureCase> figureCases() {
          rows("######", "#....#", "#....#", "######")},
         {"hatched brush paints only its lines", 10, 10,
          [](Canvas& c) { c.brush().style = BrushStyle::bsHorizontal; c.rectangle(0, 0, 10, 10); },
-         rows("##########", "#........#", "#........#", "#........#", "#........#", "#........#",
-              "#........#", "#........#", "#rrrrrrrr#", "##########")},
+         rows("##########", "#........#", "#........#", "#rrrrrrrr#", "#........#", "#........#",
+              "#........#", "#........#", "#........#", "##########")},
     };
 }
 
@@ -210,9 +219,9 @@ TEST(CanvasClosedFigures, TakeTheirCornersInEitherOrder) {
     }
 }
 
-// The pen and brush together cover exactly the pixels whose centres lie inside the
-// inscribed ellipse, and the one-pixel outline is the border of that set.
-TEST(CanvasEllipse, CoversThePixelsInsideTheInscribedEllipse) {
+// The brush fills each row between the outline's pixels, and the outline is closed: each of
+// its pixels has another in one of the eight neighbouring places, on both sides.
+TEST(CanvasEllipse, BrushFillsBetweenAClosedOutline) {
     const Corners boxes[] = {{2, 3, 9, 8}, {1, 1, 10, 10}, {4, 2, 16, 10}, {0, 0, 20, 14}, {3, 1, 10, 22}};
     for (Corners box : boxes) {
         SCOPED_TRACE(::testing::Message() << box.x1 << "," << box.y1 << "-" << box.x2 << "," << box.y2);
@@ -220,26 +229,33 @@ TEST(CanvasEllipse, CoversThePixelsInsideTheInscribedEllipse) {
         Canvas canvas(bitmap);
         canvas.setBrush({brushColour, BrushStyle::bsSolid});
         canvas.ellipse(box.x1, box.y1, box.x2, box.y2);
-        const double cx = (box.x1 + box.x2) / 2.0, cy = (box.y1 + box.y2) / 2.0;
-        const double a = (box.x2 - box.x1) / 2.0, b = (box.y2 - box.y1) / 2.0;
-        const auto inside = [&](int x, int y) {
-            const double u = (x + 0.5 - cx) / a, v = (y + 0.5 - cy) / b;
-            return u * u + v * v <= 1.0;
-        };
-        for (int y = 0; y < 24; ++y)
+        for (int y = 0; y < 24; ++y) {
+            int first = 24, last = -1;
+            for (int x = 0; x < 24; ++x)
+                if (bitmap.pixel(x, y) == penColour) first = std::min(first, x), last = std::max(last, x);
             for (int x = 0; x < 24; ++x) {
-                const bool border = inside(x, y) && (!inside(x - 1, y) || !inside(x + 1, y) ||
-                                                     !inside(x, y - 1) || !inside(x, y + 1));
-                const Colour expected = border ? penColour : inside(x, y) ? brushColour : colours::white;
-                EXPECT_EQ(bitmap.pixel(x, y), expected) << x << ", " << y;
+                const Colour c = bitmap.pixel(x, y);
+                if (x < first || x > last) EXPECT_EQ(c, colours::white) << x << ", " << y;
+                else EXPECT_NE(c, colours::white) << x << ", " << y;
+                if (c != penColour) continue;
+                int neighbours = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        neighbours += (dx || dy) && x + dx >= 0 && y + dy >= 0 && x + dx < 24 && y + dy < 24 &&
+                                      bitmap.pixel(x + dx, y + dy) == penColour;
+                EXPECT_GE(neighbours, 2) << x << ", " << y;
             }
+        }
     }
 }
 
-TEST(CanvasEllipse, TouchesAllFourSidesOfItsBoxAndIsSymmetric) {
+TEST(CanvasEllipse, TouchesAllFourSidesOfItsBox) {
     const Corners boxes[] = {{2, 10, 42, 12}, {10, 2, 12, 42}, {1, 20, 47, 23}, {5, 5, 40, 40}, {3, 7, 38, 30}};
     for (int width : {1, 3}) {
         for (Corners box : boxes) {
+            // A wide pen round an ellipse 2 wide follows the integer ellipse of its outer edge,
+            // which stops short of the tips of so narrow a box.
+            if (width > 1 && box.x2 - box.x1 < 3) continue;
             SCOPED_TRACE(::testing::Message() << box.x1 << "," << box.y1 << " width " << width);
             Bitmap bitmap(48, 48);
             Canvas canvas(bitmap);
@@ -252,6 +268,9 @@ TEST(CanvasEllipse, TouchesAllFourSidesOfItsBoxAndIsSymmetric) {
                     if (bitmap.pixel(x, y) != penColour) continue;
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
+                    // A wide pen's strokes round their sides towards the right, so only the
+                    // one-pixel outline is its own mirror image.
+                    if (width > 1) continue;
                     const int mx = box.x1 + box.x2 - 1 - x, my = box.y1 + box.y2 - 1 - y;
                     EXPECT_EQ(bitmap.pixel(mx, y), penColour) << x << ", " << y;
                     EXPECT_EQ(bitmap.pixel(x, my), penColour) << x << ", " << y;
@@ -278,24 +297,29 @@ TEST(CanvasEllipse, WideOutlineIsCentredOnTheEdge) {
     EXPECT_EQ(middleColumn, std::string(10, '.') + "#####" + std::string(31, 'r') + "#####" + std::string(9, '.'));
 }
 
-// The corners are quarters of an ellipse as wide and high as the corner size; the sides
-// between them are straight. Negative corner sizes count by their magnitude.
-TEST(CanvasRoundRect, CornersAreQuarterEllipsesOfTheCornerSize) {
+// The corners are the four quarters of the ellipse as wide and high as the corner size; the
+// sides between them are straight. Negative corner sizes count by their magnitude.
+TEST(CanvasRoundRect, CornersAreQuartersOfTheCornerEllipse) {
     for (int sign : {1, -1}) {
-        Bitmap bitmap(100, 60);
-        Canvas canvas(bitmap);
-        canvas.setBrush({penColour, BrushStyle::bsSolid});
-        canvas.roundRect(0, 0, 100, 60, 50 * sign, 30 * sign);
-        const auto inside = [](int x, int y) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double cx = px < 25 ? 25 : px > 75 ? 75 : px;  // nearest corner centre, or on the side
-            const double cy = py < 15 ? 15 : py > 45 ? 45 : py;
-            const double u = (px - cx) / 25, v = (py - cy) / 15;
-            return u * u + v * v <= 1.0;
-        };
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 100; ++x)
-                EXPECT_EQ(bitmap.pixel(x, y) == penColour, inside(x, y)) << x << ", " << y << " sign " << sign;
+        for (Corners corner : {Corners{0, 0, 50, 30}, Corners{0, 0, 21, 13}}) {
+            SCOPED_TRACE(::testing::Message() << corner.x2 << " x " << corner.y2 << " sign " << sign);
+            const int cw = corner.x2, ch = corner.y2;
+            Bitmap rounded(100, 60), ellipse(100, 60);
+            Canvas a(rounded), b(ellipse);
+            for (Canvas* c : {&a, &b}) c->setBrush({brushColour, BrushStyle::bsSolid});
+            a.roundRect(0, 0, 100, 60, cw * sign, ch * sign);
+            b.ellipse(0, 0, cw, ch);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    // The corner quarter holding (x, y), if any, and where that is on the ellipse.
+                    const int ex = x < (cw + 1) / 2 ? x : x >= 100 - (cw + 1) / 2 ? x - (100 - cw) : -1;
+                    const int ey = y < (ch + 1) / 2 ? y : y >= 60 - (ch + 1) / 2 ? y - (60 - ch) : -1;
+                    Colour expected = brushColour;
+                    if (ex >= 0 && ey >= 0) expected = ellipse.pixel(ex, ey);
+                    else if (x == 0 || x == 99 || y == 0 || y == 59) expected = penColour;
+                    EXPECT_EQ(rounded.pixel(x, y), expected) << x << ", " << y;
+                }
+        }
     }
 }
 
