@@ -211,21 +211,24 @@ TEST_F(FormTest, FreeFormDrawsConnectedSegmentsInCopyModeAfterTheSelectionTool) 
     EXPECT_EQ(picture().pixel(220, 229), Blue);
 }
 
-// Mouse moves come a few pixels apart, so the dash pattern must run on across segments.
-TEST_F(FormTest, DashedFreeFormStrokeOfShortSegmentsKeepsItsGaps) {
+// Each mouse move draws one line from the last point, and each line starts the pen's pattern
+// afresh, as on the Windows canvas: a stroke of short moves keeps no dash gaps, while one long
+// move shows them.
+TEST_F(FormTest, DashedFreeFormStrokeDrawsEachMoveAsALineOfItsOwn) {
     chooseTool(form->sbFreeForm);
     clickListRow(form->penStyle, 1);  // dashed
     std::vector<QPoint> stroke;
     for (int x = 100; x <= 160; x += 2) stroke.push_back({x, 300});
+    stroke.push_back({260, 300});
     drag(stroke);
     Bitmap expected = whitePicture();
     Canvas canvas(expected);
     canvas.pen() = {Blue, 1, PenStyle::psDash, PenMode::pmCopy};
     canvas.moveTo(100, 300);
-    canvas.lineTo(160, 300);
+    for (size_t i = 1; i < stroke.size(); ++i) canvas.lineTo(stroke[i].x(), stroke[i].y());
     EXPECT_EQ(picture(), expected);
     int gaps = 0;
-    for (int x = 100; x < 160; ++x) gaps += picture().pixel(x, 300) == doodle::colours::white ? 1 : 0;
+    for (int x = 160; x < 260; ++x) gaps += picture().pixel(x, 300) == doodle::colours::white ? 1 : 0;
     EXPECT_GT(gaps, 10);
 }
 
