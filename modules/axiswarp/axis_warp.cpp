@@ -1,0 +1,137 @@
+#include "axis_warp.h"
+
+#include <algorithm>
+
+#include "class_conversion.h"
+#include "element_type.h"
+#include "errors.h"
+#include "module_error.h"
+#include "relation_checks.h"
+
+namespace axiswarp {
+
+namespace {
+
+// Running products of M's sizes, as many as B has transform dimensions even where M's trailing
+// sizes of 1 are not stored.
+HostVector<int32_t> runningProducts(const qlArray* M, int32_t atLeast) {
+    const int32_t numDims = std::max(qlGetNumberOfDimensions(M), atLeast);
+    HostVector<int32_t> strides(static_cast<size_t>(numDims) + 1, 1);
+    for (int32_t k = 0; k < numDims; ++k) {
+        const int32_t size = k < qlGetNumberOfDimensions(M) ? qlGetDimensions(M)[k] : 1;
+        strides[k + 1] = strides[k] * size;  // within M's element count
+    }
+    return strides;
+}
+
+// F's stride along each of B's other dimensions, 0 where F repeats.
+HostVector<int32_t> fillStridesOf(const qlArray* F, const DimLayout& layoutB) {
+    HostVector<int32_t> strides(static_cast<size_t>(layoutB.numOther), 0);
+    const int32_t numDims = std::min(qlGetNumberOfDimensions(F), layoutB.numOther);
+    int32_t stride = 1;
+    for (int32_t k = 0; k < numDims; ++k) {
+        const int32_t size = qlGetDimensions(F)[k];
+        if (size != 1) strides[k] = stride;
+        stride *= size;
+    }
+    return strides;
+}
+
+}  // namespace
+
+AxisWarp::AxisWarp(const AxisWarpInputs& in)
+    : layoutA(makeDimLayout(in.sizeA, in.axesA, LAYOUT_A)),
+      layoutB(makeDimLayout(in.sizeB, in.axesB, LAYOUT_B)),
+      stencil(makeStencil(layoutA, in.K, parsePadMethod(in.padmethod))),
+      F(in.F),
+      M(in.M),
+      A(in.A) {
+    checkRelations(A, M, F, layoutA, layoutB);
+    mStrides = runningProducts(M, layoutB.numTransform);
+    transformCounter = makeOdometer(layoutB.numTransform, layoutB.transformSizes.data());
+    otherCounter = makeOdometer(layoutB.numOther, layoutB.otherSizes.data());
+    fillStrides = fillStridesOf(F, layoutB);
+    coords.resize(static_cast<size_t>(layoutA.numTransform));
+    values.resize(static_cast<size_t>(stencil.numNeighbors));
+    imagValues.resize(static_cast<size_t>(stencil.numNeighbors));
+}
+
+qlArray* AxisWarp::resample() {
+    const qlClassID classId = qlGetClassID(A);
+    const bool complex = qlIsComplex(A);
+    auto unsupported = [] { raiseError("Images:axiswarp:unsuppDataType", "Unsupported data type."); };
+    // The host makes no numeric array of these classes, so they are refused before B.
+    if (classId == qlCELL_CLASS || classId == qlSTRUCT_CLASS) unsupported();
+    qlArray* B = qlCreateNumericArray(layoutB.numDims, layoutB.sizes.data(), classId, complex ? qlCOMPLEX : qlREAL);
+    withElementType<LogicalElements, double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t>(
+        classId, [&]<typename T>() { resampleAs<T>(B); }, unsupported);
+    return B;
+}
+
+template <typename T>
+void AxisWarp::resampleAs(qlArray* B) {
+    auto* outReal = static_cast<T*>(qlGetData(B));
+    auto* outImag = static_cast<T*>(qlGetImagData(B));
+    resampleGeneral(outReal, outImag);
+}
+
+template <typename T>
+void AxisWarp::resampleGeneral(T* outReal, T* outImag) {
+    const auto* aReal = static_cast<const T*>(qlGetData(A));
+    const auto* aImag = static_cast<const T*>(qlGetImagData(A));
+    const double* m = qlGetPr(M);
+    const bool fillEmpty = qlIsEmpty(F);
+    const double* fReal = fillEmpty ? nullptr : qlGetPr(F);
+    const double* fImag = fillEmpty ? nullptr : qlGetPi(F);
+    const int32_t numTransformA = layoutA.numTransform;
+    const int32_t sharedOther = std::min(layoutA.numOther, layoutB.numOther);
+    Stencil& s = stencil;
+
+    for (reset(transformCounter); transformCounter.position < transformCounter.total; advance(transformCounter)) {
+        int32_t outT = 0, mBase = 0;
+        for (int32_t k = 0; k < layoutB.numTransform; ++k) {
+            outT += transformCounter.digits[k] * layoutB.transformStrides[k];
+            mBase += transformCounter.digits[k] * mStrides[k];
+        }
+        // With no transform dimension in A there is no coordinate to read: every location
+        // takes the single gathered value.
+        bool inside = numTransformA == 0;
+        if (numTransformA > 0 && !qlIsNaN(m[mBase])) {
+            for (int32_t i = 0; i < numTransformA; ++i) coords[i] = m[mBase + i * layoutB.transformCount] - 1;
+            inside = inRange(s, coords.data());
+        }
+        if (inside) computeTaps(s, coords.data());
+
+        for (reset(otherCounter); otherCounter.position < otherCounter.total; advance(otherCounter)) {
+            int32_t outO = 0, f = 0;
+            for (int32_t k = 0; k < layoutB.numOther; ++k) {
+                outO += otherCounter.digits[k] * layoutB.otherStrides[k];
+                f += otherCounter.digits[k] * fillStrides[k];
+            }
+            const double fillRe = fillEmpty ? 0 : fReal[f];
+            const double fillIm = fImag != nullptr ? fImag[f] : 0;
+            double re = fillRe, im = fillIm;
+            if (inside) {
+                int32_t aO = 0;
+                for (int32_t k = 0; k < sharedOther; ++k) aO += otherCounter.digits[k] * layoutA.otherStrides[k];
+                for (int32_t n = 0; n < s.numNeighbors; ++n) {
+                    if (s.useFill[n]) {
+                        values[n] = fillRe;
+                        imagValues[n] = fillIm;
+                        continue;
+                    }
+                    int32_t aT = aO;
+                    for (int32_t i = 0; i < numTransformA; ++i) aT += s.neighborIndex[n][i] * layoutA.transformStrides[i];
+                    values[n] = static_cast<double>(aReal[aT]);
+                    if (aImag != nullptr) imagValues[n] = static_cast<double>(aImag[aT]);
+                }
+                re = reduceSeparable(s, values.data());
+                if (aImag != nullptr) im = reduceSeparable(s, imagValues.data());
+            }
+            outReal[outT + outO] = blendsumc::convertTo<T>(re);
+            if (outImag != nullptr) outImag[outT + outO] = blendsumc::convertTo<T>(im);
+        }
+    }
+}
+
+}  // namespace axiswarp
