@@ -141,6 +141,7 @@ TEST(AxiswarpCases, IntegerConversion) {
             case qlUINT8_CLASS: v = pak::values<uint8_t>(B)[0]; break;
             case qlINT8_CLASS: v = pak::values<int8_t>(B)[0]; break;
             case qlINT16_CLASS: v = pak::values<int16_t>(B)[0]; break;
+            case qlUINT16_CLASS: v = pak::values<uint16_t>(B)[0]; break;
             case qlINT32_CLASS: v = pak::values<int32_t>(B)[0]; break;
             default: v = pak::values<uint32_t>(B)[0]; break;
         }
