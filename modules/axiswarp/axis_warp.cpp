@@ -1,8 +1,8 @@
 #include "axis_warp.h"
+#include "axis_warp_impl.h"
 
 #include <algorithm>
 
-#include "class_conversion.h"
 #include "element_type.h"
 #include "errors.h"
 #include "module_error.h"
@@ -72,66 +72,30 @@ template <typename T>
 void AxisWarp::resampleAs(qlArray* B) {
     auto* outReal = static_cast<T*>(qlGetData(B));
     auto* outImag = static_cast<T*>(qlGetImagData(B));
-    resampleGeneral(outReal, outImag);
+    if (!resampleFast(outReal, outImag)) resampleGeneral(outReal, outImag);
 }
 
 template <typename T>
 void AxisWarp::resampleGeneral(T* outReal, T* outImag) {
-    const auto* aReal = static_cast<const T*>(qlGetData(A));
-    const auto* aImag = static_cast<const T*>(qlGetImagData(A));
-    const double* m = qlGetPr(M);
-    const bool fillEmpty = qlIsEmpty(F);
-    const double* fReal = fillEmpty ? nullptr : qlGetPr(F);
-    const double* fImag = fillEmpty ? nullptr : qlGetPi(F);
-    const int32_t numTransformA = layoutA.numTransform;
-    const int32_t sharedOther = std::min(layoutA.numOther, layoutB.numOther);
-    Stencil& s = stencil;
-
+    const Arrays<T> arrays = arraysOf(outReal, outImag);
     for (reset(transformCounter); transformCounter.position < transformCounter.total; advance(transformCounter)) {
         int32_t outT = 0, mBase = 0;
         for (int32_t k = 0; k < layoutB.numTransform; ++k) {
             outT += transformCounter.digits[k] * layoutB.transformStrides[k];
             mBase += transformCounter.digits[k] * mStrides[k];
         }
-        // With no transform dimension in A there is no coordinate to read: every location
-        // takes the single gathered value.
-        bool inside = numTransformA == 0;
-        if (numTransformA > 0 && !qlIsNaN(m[mBase])) {
-            for (int32_t i = 0; i < numTransformA; ++i) coords[i] = m[mBase + i * layoutB.transformCount] - 1;
-            inside = inRange(s, coords.data());
-        }
-        if (inside) computeTaps(s, coords.data());
-
-        for (reset(otherCounter); otherCounter.position < otherCounter.total; advance(otherCounter)) {
-            int32_t outO = 0, f = 0;
-            for (int32_t k = 0; k < layoutB.numOther; ++k) {
-                outO += otherCounter.digits[k] * layoutB.otherStrides[k];
-                f += otherCounter.digits[k] * fillStrides[k];
-            }
-            const double fillRe = fillEmpty ? 0 : fReal[f];
-            const double fillIm = fImag != nullptr ? fImag[f] : 0;
-            double re = fillRe, im = fillIm;
-            if (inside) {
-                int32_t aO = 0;
-                for (int32_t k = 0; k < sharedOther; ++k) aO += otherCounter.digits[k] * layoutA.otherStrides[k];
-                for (int32_t n = 0; n < s.numNeighbors; ++n) {
-                    if (s.useFill[n]) {
-                        values[n] = fillRe;
-                        imagValues[n] = fillIm;
-                        continue;
-                    }
-                    int32_t aT = aO;
-                    for (int32_t i = 0; i < numTransformA; ++i) aT += s.neighborIndex[n][i] * layoutA.transformStrides[i];
-                    values[n] = static_cast<double>(aReal[aT]);
-                    if (aImag != nullptr) imagValues[n] = static_cast<double>(aImag[aT]);
-                }
-                re = reduceSeparable(s, values.data());
-                if (aImag != nullptr) im = reduceSeparable(s, imagValues.data());
-            }
-            outReal[outT + outO] = blendsumc::convertTo<T>(re);
-            if (outImag != nullptr) outImag[outT + outO] = blendsumc::convertTo<T>(im);
-        }
+        resampleLocation(arrays, outT, mBase);
     }
 }
+
+// The tests hold the fast path against this routine for every element type.
+template void AxisWarp::resampleGeneral(double*, double*);
+template void AxisWarp::resampleGeneral(float*, float*);
+template void AxisWarp::resampleGeneral(int8_t*, int8_t*);
+template void AxisWarp::resampleGeneral(uint8_t*, uint8_t*);
+template void AxisWarp::resampleGeneral(int16_t*, int16_t*);
+template void AxisWarp::resampleGeneral(uint16_t*, uint16_t*);
+template void AxisWarp::resampleGeneral(int32_t*, int32_t*);
+template void AxisWarp::resampleGeneral(uint32_t*, uint32_t*);
 
 }  // namespace axiswarp
