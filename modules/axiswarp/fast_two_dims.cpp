@@ -29,6 +29,32 @@ bool AxisWarp::resampleFast(T* outReal, T* outImag) {
     return true;
 }
 
+namespace {
+
+// The separable sum of four lanes whose taps all lie in A, from the first taps' offsets `base`:
+// the second dimension's sums first, then the first's, each from 0 in increasing tap order.
+template <typename T, int TAPS>
+[[gnu::target("avx2")]] inline __m256d interiorSum(const T* a, __m128i base, bool contiguous, const int32_t* tapOffset,
+                                                   const lanes::Taps<TAPS>& t0, const lanes::Taps<TAPS>& t1) {
+    __m256d partial[TAPS];
+    for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_setzero_pd();
+    for (int32_t k1 = 0; k1 < TAPS; ++k1) {
+        __m256d row[TAPS];
+        if (contiguous) {
+            lanes::gatherRow<T, TAPS>(a, _mm_add_epi32(base, _mm_set1_epi32(tapOffset[TAPS * k1])), row);
+        } else {
+            for (int32_t k0 = 0; k0 < TAPS; ++k0)
+                row[k0] = lanes::gather(a, _mm_add_epi32(base, _mm_set1_epi32(tapOffset[k0 + TAPS * k1])));
+        }
+        for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], row[k0]));
+    }
+    __m256d result = _mm256_setzero_pd();
+    for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
+    return result;
+}
+
+}  // namespace
+
 template <typename T, int TAPS>
 [[gnu::target("avx2")]] void AxisWarp::resampleTwoDims(const Arrays<T>& arrays) {
     const int32_t count = layoutB.transformCount;
@@ -53,6 +79,11 @@ template <typename T, int TAPS>
     const __m128i stride0 = _mm_set1_epi32(layoutA.transformStrides[0]);
     const __m128i stride1 = _mm_set1_epi32(layoutA.transformStrides[1]);
     const bool bounded = s.padMethod == PAD_FILL || s.padMethod == PAD_BOUND;
+    const bool contiguous = layoutA.transformStrides[0] == 1 && TAPS > 1;
+    int32_t tapOffset[TAPS * TAPS];  // neighbour k0 + TAPS k1 from the first, the first dimension fastest
+    for (int32_t k1 = 0; k1 < TAPS; ++k1)
+        for (int32_t k0 = 0; k0 < TAPS; ++k0)
+            tapOffset[k0 + TAPS * k1] = k0 * layoutA.transformStrides[0] + k1 * layoutA.transformStrides[1];
     const __m256d one = _mm256_set1_pd(1);
 
     int32_t p = 0;
@@ -72,6 +103,16 @@ template <typename T, int TAPS>
             bounded ? _mm256_and_pd(lanes::inBand(x0, s.lower[0], s.upper[0]), lanes::inBand(x1, s.lower[1], s.upper[1]))
                     : _mm256_and_pd(lanes::placeable(x0, MAX_PLACEABLE_COORDINATE),
                                     lanes::placeable(x1, MAX_PLACEABLE_COORDINATE));
+        // The common block: every lane inside with all its taps in A, so no padding and no fill.
+        const __m256d inArray = _mm256_and_pd(lanes::withinArray(t0, n0), lanes::withinArray(t1, n1));
+        if (_mm256_movemask_pd(_mm256_and_pd(inside, inArray)) == 0xF) {
+            const __m128i base = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvtpd_epi32(t0.first), stride0),
+                                               _mm_mullo_epi32(_mm256_cvtpd_epi32(t1.first), stride1));
+            for (size_t o = 0; o < slices; ++o)
+                lanes::store(arrays.outReal + sliceB[o] + p,
+                             interiorSum<T, TAPS>(arrays.aReal + sliceA[o], base, contiguous, tapOffset, t0, t1));
+            continue;
+        }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));
         if (_mm256_movemask_pd(_mm256_andnot_pd(reach, inside)) != 0) {  // taps wrapped more than once
             for (int32_t q = p; q < p + lanes::LANES; ++q) resampleLocation(arrays, q, q);
@@ -94,6 +135,28 @@ template <typename T, int TAPS>
                 useFill[k0 + TAPS * k1] = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_or_si128(fill0[k0], fill1[k1])));
             }
 
+        // Rows whole in A along a contiguous first dimension come in by rows.
+        const bool byRows = contiguous && _mm256_movemask_pd(_mm256_andnot_pd(lanes::withinArray(t0, n0), inside)) == 0;
+        if (byRows) {
+            for (size_t o = 0; o < slices; ++o) {
+                const T* a = arrays.aReal + sliceA[o];
+                const __m256d fill = _mm256_set1_pd(sliceFill[o]);
+                __m256d partial[TAPS];
+                for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_setzero_pd();
+                for (int32_t k1 = 0; k1 < TAPS; ++k1) {
+                    __m256d row[TAPS];
+                    lanes::gatherRow<T, TAPS>(a, offset[TAPS * k1], row);
+                    for (int32_t k0 = 0; k0 < TAPS; ++k0) {
+                        const __m256d v = _mm256_blendv_pd(row[k0], fill, useFill[k0 + TAPS * k1]);
+                        partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], v));
+                    }
+                }
+                __m256d result = _mm256_setzero_pd();
+                for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
+                lanes::store(arrays.outReal + sliceB[o] + p, _mm256_blendv_pd(fill, result, inside));
+            }
+            continue;
+        }
         for (size_t o = 0; o < slices; ++o) {
             const T* a = arrays.aReal + sliceA[o];
             const __m256d fill = _mm256_set1_pd(sliceFill[o]);

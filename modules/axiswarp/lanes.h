@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "class_conversion.h"
@@ -44,13 +45,14 @@ struct Taps {
     const __m256d between = _mm256_cmp_pd(t, _mm256_set1_pd(k.numSamples - 1), _CMP_LT_OQ);
     // Lanes past the last sample take it; their t is zeroed so their index stays in range.
     const __m256d inner = _mm256_and_pd(t, between);
-    const __m128i m = _mm256_cvttpd_epi32(inner);
-    const __m256d f = _mm256_sub_pd(inner, _mm256_cvtepi32_pd(m));
-    __m256d below, above;
-    if (k.numSamples == 2) {  // then m is 0 wherever the lane is between
+    __m256d f, below, above;
+    if (k.numSamples == 2) {  // then m is 0 wherever the lane is between, and t - m is t
+        f = inner;
         below = _mm256_set1_pd(k.samples[0]);
         above = _mm256_set1_pd(k.samples[1]);
     } else {
+        const __m128i m = _mm256_cvttpd_epi32(inner);
+        f = _mm256_sub_pd(inner, _mm256_cvtepi32_pd(m));
         below = gatherDoubles(k.samples.data(), m);
         above = gatherDoubles(k.samples.data() + 1, m);
     }
@@ -84,6 +86,13 @@ template <int TAPS>
 [[gnu::target("avx2")]] inline __m256d withinReach(const Taps<TAPS>& taps, double n) {
     return _mm256_and_pd(_mm256_cmp_pd(taps.first, _mm256_set1_pd(-n), _CMP_GE_OQ),
                          _mm256_cmp_pd(taps.first, _mm256_set1_pd(2 * n - TAPS), _CMP_LE_OQ));
+}
+
+// Lanes whose taps all lie in [0, n).
+template <int TAPS>
+[[gnu::target("avx2")]] inline __m256d withinArray(const Taps<TAPS>& taps, double n) {
+    return _mm256_and_pd(_mm256_cmp_pd(taps.first, _mm256_setzero_pd(), _CMP_GE_OQ),
+                         _mm256_cmp_pd(taps.first, _mm256_set1_pd(n - TAPS), _CMP_LE_OQ));
 }
 
 // |x| small enough to place, per lane (false for NaN).
@@ -141,6 +150,40 @@ template <typename T>
     }
 }
 
+// The taps k = 0 .. TAPS - 1 of a row that lies whole in A, at offsets + k, for four lanes:
+// row[k] holds tap k of each lane. Doubles and bytes come in one load a lane and a transpose;
+// other types through gathers.
+template <typename T, int TAPS>
+[[gnu::target("avx2")]] inline void gatherRow(const T* a, __m128i offsets, __m256d row[TAPS]) {
+    alignas(16) int32_t o[LANES];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+    if constexpr (std::is_same_v<T, double> && TAPS == 2) {
+        const __m256d lanes02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[0])), _mm_loadu_pd(a + o[2]), 1);
+        const __m256d lanes13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[1])), _mm_loadu_pd(a + o[3]), 1);
+        row[0] = _mm256_unpacklo_pd(lanes02, lanes13);
+        row[1] = _mm256_unpackhi_pd(lanes02, lanes13);
+    } else if constexpr (std::is_same_v<T, double> && TAPS == 4) {
+        const __m256d r0 = _mm256_loadu_pd(a + o[0]), r1 = _mm256_loadu_pd(a + o[1]);
+        const __m256d r2 = _mm256_loadu_pd(a + o[2]), r3 = _mm256_loadu_pd(a + o[3]);
+        const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+        const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+        row[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+        row[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+        row[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+        row[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    } else if constexpr (std::is_same_v<T, uint8_t> && (TAPS == 2 || TAPS == 4)) {
+        using Word = std::conditional_t<TAPS == 2, uint16_t, uint32_t>;
+        Word w[LANES];
+        for (int32_t i = 0; i < LANES; ++i) std::memcpy(&w[i], a + o[i], sizeof(Word));
+        const __m128i bytes = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]), static_cast<int32_t>(w[1]),
+                                            static_cast<int32_t>(w[0]));
+        for (int k = 0; k < TAPS; ++k)
+            row[k] = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(bytes, 8 * k), _mm_set1_epi32(0xFF)));
+    } else {
+        for (int k = 0; k < TAPS; ++k) row[k] = gather(a, _mm_add_epi32(offsets, _mm_set1_epi32(k)));
+    }
+}
+
 // out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers (NaN to 0,
 // saturate, halves away from zero) except where a fraction lies near one half, where any two
 // rounding rules might part: those lanes, and the other classes, take convertTo itself.
@@ -150,26 +193,32 @@ template <typename T>
         _mm256_storeu_pd(out, v);
         return;
     } else {
-        alignas(32) double value[LANES];
-        _mm256_store_pd(value, v);
         if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
             using limits = std::numeric_limits<T>;
-            v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
-            v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
-            const __m256d whole = truncated(v);
-            const __m256d fraction = _mm256_sub_pd(v, whole);
+            __m256d c = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
+            c = _mm256_min_pd(_mm256_max_pd(c, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
+            const __m256d whole = truncated(c);
+            const __m256d fraction = _mm256_sub_pd(c, whole);
             const __m256d distance = _mm256_sub_pd(absolute(fraction), _mm256_set1_pd(0.5));
             if (_mm256_movemask_pd(_mm256_cmp_pd(absolute(distance), _mm256_set1_pd(1e-6), _CMP_GT_OQ)) == 0xF) {
                 const __m256d up = _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ), _mm256_set1_pd(1));
                 const __m256d down =
                     _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ), _mm256_set1_pd(1));
-                alignas(16) int32_t rounded[LANES];
-                _mm_store_si128(reinterpret_cast<__m128i*>(rounded),
-                                _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_add_pd(whole, up), down)));
-                for (int32_t i = 0; i < LANES; ++i) out[i] = static_cast<T>(rounded[i]);
+                const __m128i rounded = _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_add_pd(whole, up), down));
+                // Saturated already, so packing keeps every value.
+                const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
+                if constexpr (sizeof(T) == 1) {
+                    const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
+                    const int32_t four = _mm_cvtsi128_si32(bytes);
+                    std::memcpy(out, &four, sizeof four);
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
+                }
                 return;
             }
         }
+        alignas(32) double value[LANES];
+        _mm256_store_pd(value, v);
         for (int32_t i = 0; i < LANES; ++i) out[i] = blendsumc::convertTo<T>(value[i]);
     }
 }
