@@ -75,27 +75,4 @@ void AxisWarp::resampleAs(qlArray* B) {
     if (!resampleFast(outReal, outImag)) resampleGeneral(outReal, outImag);
 }
 
-template <typename T>
-void AxisWarp::resampleGeneral(T* outReal, T* outImag) {
-    const Arrays<T> arrays = arraysOf(outReal, outImag);
-    for (reset(transformCounter); transformCounter.position < transformCounter.total; advance(transformCounter)) {
-        int32_t outT = 0, mBase = 0;
-        for (int32_t k = 0; k < layoutB.numTransform; ++k) {
-            outT += transformCounter.digits[k] * layoutB.transformStrides[k];
-            mBase += transformCounter.digits[k] * mStrides[k];
-        }
-        resampleLocation(arrays, outT, mBase);
-    }
-}
-
-// The tests hold the fast path against this routine for every element type.
-template void AxisWarp::resampleGeneral(double*, double*);
-template void AxisWarp::resampleGeneral(float*, float*);
-template void AxisWarp::resampleGeneral(int8_t*, int8_t*);
-template void AxisWarp::resampleGeneral(uint8_t*, uint8_t*);
-template void AxisWarp::resampleGeneral(int16_t*, int16_t*);
-template void AxisWarp::resampleGeneral(uint16_t*, uint16_t*);
-template void AxisWarp::resampleGeneral(int32_t*, int32_t*);
-template void AxisWarp::resampleGeneral(uint32_t*, uint32_t*);
-
 }  // namespace axiswarp

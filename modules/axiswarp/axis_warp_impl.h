@@ -1,5 +1,5 @@
-// The per-location half of the general routine, shared by the general loop and by the fast
-// path, which hands it every location it does not take itself.
+// The general routine, whose per-location half the fast path also uses for every location it
+// does not take itself.
 #pragma once
 
 #include <algorithm>
@@ -76,6 +76,19 @@ void AxisWarp::resampleLocation(const Arrays<T>& arrays, int32_t outT, int32_t m
         }
         arrays.outReal[outT + outO] = blendsumc::convertTo<T>(re);
         if (arrays.outImag != nullptr) arrays.outImag[outT + outO] = blendsumc::convertTo<T>(im);
+    }
+}
+
+template <typename T>
+void AxisWarp::resampleGeneral(T* outReal, T* outImag) {
+    const Arrays<T> arrays = arraysOf(outReal, outImag);
+    for (reset(transformCounter); transformCounter.position < transformCounter.total; advance(transformCounter)) {
+        int32_t outT = 0, mBase = 0;
+        for (int32_t k = 0; k < layoutB.numTransform; ++k) {
+            outT += transformCounter.digits[k] * layoutB.transformStrides[k];
+            mBase += transformCounter.digits[k] * mStrides[k];
+        }
+        resampleLocation(arrays, outT, mBase);
     }
 }
 

@@ -177,13 +177,22 @@ template <typename T, int TAPS>
     for (; p < count; ++p) resampleLocation(arrays, p, p);
 }
 
+// Both routines for each element type of the class switch; the tests call them directly.
+template void AxisWarp::resampleGeneral(double*, double*);
 template bool AxisWarp::resampleFast(double*, double*);
+template void AxisWarp::resampleGeneral(float*, float*);
 template bool AxisWarp::resampleFast(float*, float*);
+template void AxisWarp::resampleGeneral(int8_t*, int8_t*);
 template bool AxisWarp::resampleFast(int8_t*, int8_t*);
+template void AxisWarp::resampleGeneral(uint8_t*, uint8_t*);
 template bool AxisWarp::resampleFast(uint8_t*, uint8_t*);
+template void AxisWarp::resampleGeneral(int16_t*, int16_t*);
 template bool AxisWarp::resampleFast(int16_t*, int16_t*);
+template void AxisWarp::resampleGeneral(uint16_t*, uint16_t*);
 template bool AxisWarp::resampleFast(uint16_t*, uint16_t*);
+template void AxisWarp::resampleGeneral(int32_t*, int32_t*);
 template bool AxisWarp::resampleFast(int32_t*, int32_t*);
+template void AxisWarp::resampleGeneral(uint32_t*, uint32_t*);
 template bool AxisWarp::resampleFast(uint32_t*, uint32_t*);
 
 }  // namespace axiswarp
