@@ -27,8 +27,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
 	scripts/install-deps --bench
+	$(MAKE) build
 	scripts/run-benchmarks $(BUILD)
 
 clean:

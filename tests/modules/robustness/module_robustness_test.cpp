@@ -181,6 +181,54 @@ std::vector<ArrayPtr> stripWeightCoreArguments(Arguments& g) {
     return args;
 }
 
+// Plausible resampler inputs, each relation kept most of the time and broken now and then.
+std::vector<ArrayPtr> axiswarpArguments(Arguments& g) {
+    static const qlClassID classes[] = {qlLOGICAL_CLASS, qlUINT8_CLASS, qlINT8_CLASS,   qlDOUBLE_CLASS,
+                                        qlSINGLE_CLASS,  qlINT32_CLASS, qlUINT32_CLASS, qlINT64_CLASS};
+    static const char* pads[] = {"fill", "bound", "replicate", "circular", "symmetric", "wrap"};
+    auto vector = [](const Dims& v) {
+        ArrayPtr a = pak::makeNumeric(qlDOUBLE_CLASS, {1, static_cast<int32_t>(v.size())});
+        for (size_t i = 0; i < v.size(); ++i) static_cast<double*>(qlGetData(a.get()))[i] = v[i];
+        return a;
+    };
+    const Dims sizeA = g.shape(3, 4);
+    const int32_t numTransform = sizeA.empty() ? 0 : 1 + g.below(static_cast<int>(sizeA.size()));
+    Dims axesA;
+    for (int32_t i = 0; i < numTransform; ++i) axesA.push_back(g.chance(0.95) ? i + 1 : g.below(5) - 1);
+    Dims sizeB = sizeA;
+    for (int32_t i = 0; i < numTransform && i < static_cast<int32_t>(sizeB.size()); ++i) sizeB[i] = g.below(4);
+    if (g.chance(0.2)) sizeB.push_back(g.below(3));
+    Dims mDims(sizeB.begin(), sizeB.begin() + numTransform);
+    mDims.push_back(g.chance(0.9) ? numTransform : g.below(3));
+
+    std::vector<ArrayPtr> args;
+    const qlClassID source = classes[g.below(8)];
+    args.push_back(g.numeric(source, g.chance(0.9) ? sizeA : g.shape(3, 4), source != qlLOGICAL_CLASS && g.chance(0.2)));
+    ArrayPtr m = g.numeric(qlDOUBLE_CLASS, mDims);
+    auto* coords = static_cast<double*>(qlGetData(m.get()));
+    for (int32_t i = 0; i < qlGetNumberOfElements(m.get()); ++i)
+        if (g.chance(0.8)) coords[i] = g.below(8) - 1.5 + g.below(4) * 0.25;
+    args.push_back(std::move(m));
+    args.push_back(vector(axesA));
+    args.push_back(vector(axesA));
+    args.push_back(vector(sizeA));
+    args.push_back(vector(sizeB));
+    args.push_back(g.chance(0.5) ? pak::makeNumeric(qlDOUBLE_CLASS, {0, 0}) : g.scalar(-5, 300));
+    std::vector<ArrayPtr> kernel;
+    kernel.push_back(g.scalar(-1, 3));
+    kernel.push_back(g.numeric(qlDOUBLE_CLASS, {1, g.below(4) + 1}));
+    const char* names[] = {"K"};
+    const int32_t one[2] = {1, 1};
+    ArrayPtr rdata(qlCreateStructArray(2, one, 1, names));
+    qlSetField(rdata.get(), 0, "K", g.chance(0.3) ? g.anything().release() : pak::makeCell(std::move(kernel)).release());
+    const char* fields[] = {"rdata", "padmethod"};
+    ArrayPtr r(qlCreateStructArray(2, one, 2, fields));
+    qlSetField(r.get(), 0, "rdata", rdata.release());
+    qlSetField(r.get(), 0, "padmethod", pak::makeString(pads[g.below(6)]).release());
+    args.push_back(std::move(r));
+    return args;
+}
+
 void hammer(const std::string& module, const Builder& build, uint32_t seed) {
     Arguments g(seed);
     const int64_t blocks = ql::liveBlockCount();
@@ -214,7 +262,7 @@ TEST(ModuleRobustness, RandomArgumentsGiveAResultOrTheModulesOwnError) {
     } modules[] = {
         {"dilerode", dilerodeArguments},   {"geofillpak", geofillpakArguments},
         {"blendsumc", blendsumcArguments}, {"errspread", errspreadArguments},
-        {"stripWeightCore", stripWeightCoreArguments},
+        {"stripWeightCore", stripWeightCoreArguments}, {"axiswarp", axiswarpArguments},
     };
     for (const auto& m : modules) hammer(m.module, m.build, 20261222);
 }
