@@ -4,6 +4,8 @@
 
 namespace {
 
+// An identifier of our own: the offset lists and the interior map are work memory the walker
+// alone did not need, and running out of it must end the call like any other allocation.
 constexpr const char* OUT_OF_MEMORY_ID = "Images:geofill:outOfMemory";
 
 // An offset that leaves the image in some dimension whatever the pixel (|component| at least
