@@ -209,7 +209,6 @@ void TMainForm::createDrawingArea() {
 }
 
 void TMainForm::connectHandlers() {
-    auto guard = [this](void (TMainForm::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
     connect(mmiNewFile, &QAction::triggered, this, guard(&TMainForm::mmiNewFileClick));
     connect(mmiOpenFile, &QAction::triggered, this, guard(&TMainForm::mmiOpenFileClick));
     connect(mmiSaveFile, &QAction::triggered, this, guard(&TMainForm::mmiSaveFileClick));

@@ -158,6 +158,10 @@ public:
     // Runs a handler inside the window's one exception boundary: a failure is shown in the
     // application's error box and the event loop goes on.
     void Guarded(const std::function<void()>& handler);
+    // A slot that runs the handler through Guarded.
+    auto guard(void (TMainForm::*handler)()) {
+        return [this, handler] { Guarded([&] { (this->*handler)(); }); };
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,7 +13,6 @@
 using namespace doodle;
 
 void TMainForm::connectClipboardAndPrintHandlers() {
-    auto guard = [this](void (TMainForm::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
     connect(mmiEdit, &QAction::triggered, this, guard(&TMainForm::mmiEditClick));
     connect(mmiCut, &QAction::triggered, this, guard(&TMainForm::mmiCutClick));
     connect(mmiCopy, &QAction::triggered, this, guard(&TMainForm::mmiCopyClick));
