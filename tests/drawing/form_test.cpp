@@ -206,22 +206,25 @@ TEST_F(FormTest, FreeFormDrawsConnectedSegmentsInCopyModeAfterTheSelectionTool) 
     EXPECT_EQ(picture().pixel(220, 229), Blue);
 }
 
-// Mouse moves come a few pixels apart, so the dash pattern must run on across segments.
-TEST_F(FormTest, DashedFreeFormStrokeOfShortSegmentsKeepsItsGaps) {
+// Each segment of a free-hand stroke is a line of its own: as on the Windows canvas, its dash
+// pattern starts afresh at the segment's first pixel.
+TEST_F(FormTest, DashedFreeFormStrokeStartsThePatternAtEachSegment) {
     chooseTool(form->sbFreeForm);
     clickListRow(form->penStyle, 1);  // dashed
-    std::vector<QPoint> stroke;
-    for (int x = 100; x <= 160; x += 2) stroke.push_back({x, 300});
+    const std::vector<QPoint> stroke = {{100, 300}, {130, 300}, {160, 300}};
     drag(stroke);
     Bitmap expected = whitePicture();
     Canvas canvas(expected);
     canvas.pen() = {Blue, 1, PenStyle::psDash, PenMode::pmCopy};
-    canvas.moveTo(100, 300);
-    canvas.lineTo(160, 300);
+    for (size_t i = 1; i < stroke.size(); ++i) {
+        canvas.moveTo(stroke[i - 1].x(), stroke[i - 1].y());
+        canvas.lineTo(stroke[i].x(), stroke[i].y());
+    }
     EXPECT_EQ(picture(), expected);
+    EXPECT_EQ(picture().pixel(130, 300), Blue);
     int gaps = 0;
     for (int x = 100; x < 160; ++x) gaps += picture().pixel(x, 300) == doodle::colours::white ? 1 : 0;
-    EXPECT_GT(gaps, 10);
+    EXPECT_EQ(gaps, 12);
 }
 
 TEST_F(FormTest, SelectionOutlineIsDottedBlackAndGoesWhenAnotherToolIsChosen) {
