@@ -191,11 +191,9 @@ void Canvas::drawThinLine(Point from, Point to) {
 void Canvas::drawWideLine(Point from, Point to) {
     SpanPainter painter(*bitmap_, changed_);
     const WideLine line(from.x, from.y, to.x, to.y, penWidth(pen_));
-    const Span rows = line.rows().intersected(painter.rows());
-    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
-        const RowSpans spans = line.row(y);
+    line.forEachRow(painter.rows(), [&](std::int64_t y, const RowSpans& spans) {
         for (int i = 0; i < spans.count; ++i) painter.paint(y, spans.parts[i], pen_.colour, pen_.mode);
-    }
+    });
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) { drawClosed(boxOf(x1, y1, x2, y2, 0, 0)); }

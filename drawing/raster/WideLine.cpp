@@ -11,14 +11,24 @@ std::int64_t awayFromZero(double v) { return static_cast<std::int64_t>(v > 0 ? s
 std::int64_t nearest(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
 
 // The smallest whole number not below t * dx / dy, for dy > 0: guessed in floating point,
-// then made exact in 128 bits (t * dx reaches 2^64 for lines across the int range), which is
-// far quicker than dividing.
+// then made exact, in 64 bits where the products fit (short lines), else in 128 (t * dx
+// reaches 2^64 for lines across the int range); far quicker than dividing.
+template <class Wide>
+std::int64_t exactCeiling(std::int64_t guess, std::int64_t t, std::int64_t dx, std::int64_t dy) {
+    const Wide n = Wide(t) * dx;
+    while (Wide(guess) * dy < n) ++guess;
+    while (Wide(guess - 1) * dy >= n) --guess;
+    return guess;
+}
+
 std::int64_t ceilOfQuotient(std::int64_t t, std::int64_t dx, std::int64_t dy, double slope) {
-    std::int64_t c = static_cast<std::int64_t>(std::ceil(double(t) * slope));
-    const __int128 n = __int128(t) * dx;
-    while (__int128(c) * dy < n) ++c;
-    while (__int128(c - 1) * dy >= n) --c;
-    return c;
+    const double v = double(t) * slope;
+    std::int64_t guess = static_cast<std::int64_t>(v);
+    guess += double(guess) < v;
+    constexpr std::int64_t small = std::int64_t{1} << 30;
+    if (t < small && t > -small && dx < small && dx > -small && dy < small)
+        return exactCeiling<std::int64_t>(guess, t, dx, dy);
+    return exactCeiling<__int128>(guess, t, dx, dy);
 }
 
 }  // namespace
@@ -101,8 +111,15 @@ Span WideLine::bodyRow(std::int64_t y) const {
     return any ? Span{lo, hi} : Span{};
 }
 
-RowSpans WideLine::row(std::int64_t y) const {
-    Span pieces[3] = {endRow(x0_, y0_, y), endRow(x1_, y1_, y), bodyRow(y)};
+RowSpans WideLine::row(std::int64_t y) const { return joined(bodyRow(y), y); }
+
+RowSpans WideLine::joined(Span body, std::int64_t y) const {
+    RowSpans spans;
+    Span pieces[3] = {endRow(x0_, y0_, y), endRow(x1_, y1_, y), body};
+    if (pieces[0].isEmpty() && pieces[1].isEmpty()) {  // most rows: the body alone
+        if (!body.isEmpty()) spans.parts[spans.count++] = body;
+        return spans;
+    }
     // In order of their beginnings (three pieces: a few swaps), then joined where they meet.
     const auto order = [](Span& a, Span& b) {
         if (b.begin < a.begin) std::swap(a, b);
@@ -110,7 +127,6 @@ RowSpans WideLine::row(std::int64_t y) const {
     order(pieces[0], pieces[1]);
     order(pieces[1], pieces[2]);
     order(pieces[0], pieces[1]);
-    RowSpans spans;
     for (const Span& piece : pieces) {
         if (piece.isEmpty()) continue;
         Span* last = spans.count > 0 ? &spans.parts[spans.count - 1] : nullptr;
@@ -120,6 +136,17 @@ RowSpans WideLine::row(std::int64_t y) const {
             spans.parts[spans.count++] = piece;
     }
     return spans;
+}
+
+void WideLine::EdgeWalk::start(const Edge& e, std::int64_t y) {
+    // ceil(t dx / dy) = floor((t dx + dy - 1) / dy): a quotient and a remainder in [0, dy).
+    dy = e.bottom - e.top;
+    const std::int64_t t = y - e.top;
+    const std::int64_t q = ceilOfQuotient(t, e.dx, dy, e.slope);
+    x = e.x + q;
+    remainder = static_cast<std::int64_t>(__int128(t) * e.dx + dy - 1 - __int128(q) * dy);
+    step = e.dx / dy - (e.dx % dy < 0);
+    stepRemainder = e.dx - step * dy;
 }
 
 }  // namespace doodle

@@ -5,6 +5,7 @@
 #include "FigureRows.h"
 #include "RasterSpans.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     Span rows() const { return rows_; }
     // The row's pixels: the two ends and the body may leave gaps between them on a row.
     RowSpans row(std::int64_t y) const;
+    // The same as row(y) for every row of `rows` in turn, visit(y, spans), walking the body's
+    // edges from row to row instead of finding them afresh on each.
+    template <class Visit>
+    void forEachRow(Span rows, Visit visit) const;
 
 private:
     struct Corner {
@@ -39,6 +44,7 @@ private:
     void build(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width);
     Span endRow(std::int64_t cx, std::int64_t cy, std::int64_t y) const;
     Span bodyRow(std::int64_t y) const;
+    RowSpans joined(Span body, std::int64_t y) const;
 
     std::int64_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0, width_ = 0;
     const std::vector<QuarterRow>& end_;  // the pen's shape, a quarter of it
@@ -47,10 +53,43 @@ private:
         std::int64_t x, dx;        // where it starts on row top, and its change to row bottom
         double slope;              // dx / (bottom - top)
     };
+    // An edge's crossing, row after row: x = start + ceil(t * dx / dy) kept as a quotient and
+    // remainder that each row advances by dx.
+    struct EdgeWalk {
+        std::int64_t x = 0, remainder = 0, step = 0, stepRemainder = 0, dy = 1;
+        void start(const Edge& e, std::int64_t y);
+        void advance() {
+            x += step;
+            remainder += stepRemainder;
+            if (remainder >= dy) ++x, remainder -= dy;
+        }
+    };
     Corner body_[4];
     Edge edges_[4];
     int edgeCount_ = 0;
     Span rows_;
 };
+
+template <class Visit>
+void WideLine::forEachRow(Span rows, Visit visit) const {
+    rows = rows.intersected(rows_);
+    EdgeWalk walks[4];
+    bool started[4] = {};
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        bool any = false;
+        std::int64_t lo = 0, hi = 0;
+        for (int i = 0; i < edgeCount_; ++i) {
+            const Edge& e = edges_[i];
+            if (y < e.top || y >= e.bottom) continue;
+            if (!started[i]) walks[i].start(e, y), started[i] = true;
+            const std::int64_t x = walks[i].x;
+            walks[i].advance();
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+        visit(y, joined(any ? Span{lo, hi} : Span{}, y));
+    }
+}
 
 }  // namespace doodle

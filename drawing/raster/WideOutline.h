@@ -5,6 +5,7 @@
 
 #include "FigureRows.h"
 #include "RasterSpans.h"
+#include "WideLine.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +30,24 @@ public:
     int spanCount(std::int64_t y) const { return counts_[std::size_t(y - rows_.begin)]; }
     Span span(std::int64_t y, int i) const { return spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(i)]; }
 
+    struct Vertex {
+        std::int64_t x, y;
+    };
+
 private:
+    // The stroke of one step to a neighbouring pixel, at the origin, row by row from `top`.
+    struct UnitStroke {
+        UnitStroke() = default;
+        UnitStroke(int dx, int dy, std::int64_t width, const std::vector<QuarterRow>& end);
+        int dx = 0, dy = 0;
+        std::int64_t top = 0;
+        std::vector<RowSpans> rows;
+        bool single = true;        // at most one span a row
+        bool nested = false;       // each row inside the next towards the widest one
+        std::int64_t widest = 0;   // index of the widest row
+    };
+    // The strokes of `steps` equal steps (dx, dy) from a.
+    void addRun(Vertex a, std::int64_t dx, std::int64_t dy, std::int64_t steps, const UnitStroke& stroke);
     void add(std::int64_t y, Span span);
 
     Span rows_;
