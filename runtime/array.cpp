@@ -7,6 +7,7 @@
 #include <string>
 
 #include "array_impl.h"
+#include "array_storage.h"
 #include "call_scope.h"
 #include "host_error.h"
 #include "host_runtime.h"
@@ -95,8 +96,7 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
 }
 
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
-    void* p = allocationMayProceed() ? std::calloc(static_cast<size_t>(count > 0 ? count : 1),
-                                                    static_cast<size_t>(elementSize))
+    void* p = allocationMayProceed() ? allocateZeroedStorage(static_cast<size_t>(count) * static_cast<size_t>(elementSize))
                                      : nullptr;
     if (p == nullptr)
         raise("ql:array:outOfMemory",
@@ -127,8 +127,8 @@ qlArray* makeArray(qlClassID c, std::vector<int32_t> d, bool complex, bool spars
             if (complex) a->imag = allocateZeroed(storedCount, elementSize, name);
         }
     } catch (...) {
-        std::free(a->real);
-        std::free(a->imag);
+        releaseStorage(a->real);
+        releaseStorage(a->imag);
         delete a;
         throw;
     }
@@ -185,8 +185,8 @@ std::string toUtf8(const qlArray* a) {
 void destroyArrayStorage(qlArray* a) {
     for (qlArray* child : a->children)
         if (child != nullptr) destroyArrayStorage(child);
-    std::free(a->real);
-    std::free(a->imag);
+    releaseStorage(a->real);
+    releaseStorage(a->imag);
     delete a;
     noteArrayDestroyed();
 }
