@@ -103,11 +103,46 @@ template <typename Out>
     }
 }
 
+// Eight results at once, so the narrow classes pack two vectors' worth per store.
+template <typename Out>
+[[gnu::target("avx2")]] inline void store8(Out* p, __m256d low, __m256d high) {
+    if constexpr (FLOATING<Out> || std::is_same_v<Out, uint32_t>) {
+        store4(p, low);
+        store4(p + 4, high);
+    } else {
+        const __m128i a = _mm256_cvttpd_epi32(halfAdded4<Out>(low));
+        const __m128i b = _mm256_cvttpd_epi32(halfAdded4<Out>(high));
+        auto* q = reinterpret_cast<__m128i*>(p);
+        if constexpr (std::is_same_v<Out, int32_t>) {
+            _mm_storeu_si128(q, a);
+            _mm_storeu_si128(q + 1, b);
+        } else if constexpr (sizeof(Out) == 2) {
+            _mm_storeu_si128(q, std::is_signed_v<Out> ? _mm_packs_epi32(a, b) : _mm_packus_epi32(a, b));
+        } else {
+            const __m128i words = _mm_packs_epi32(a, b);
+            _mm_storel_epi64(q, std::is_signed_v<Out> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words));
+        }
+    }
+}
+
 template <typename In, typename Out>
 [[gnu::target("avx2")]] inline __m256d firstTerm4(const In* a, __m256d weight) {
     const __m256d product = _mm256_mul_pd(load4(a), weight);
     if constexpr (FLOATING<Out>) return _mm256_add_pd(_mm256_setzero_pd(), product);
     return product;
+}
+
+// Runs sum(i), the four sums from element i on, over the whole array, eight elements per step
+// while they last; the rest goes the plain way.
+template <typename In, typename Out, typename Sum4>
+[[gnu::target("avx2")]] inline void eachFour(const SumTerms& t, Out* out, const Sum4& sum) {
+    const __m256d offset = _mm256_set1_pd(t.offset);
+    const int32_t count = t.elementCount;
+    int32_t i = 0;
+    for (; i <= count - 8; i += 8)
+        store8(out + i, _mm256_add_pd(sum(i), offset), _mm256_add_pd(sum(i + 4), offset));
+    for (; i <= count - 4; i += 4) store4(out + i, _mm256_add_pd(sum(i), offset));
+    sumPlain<In, Out>(t, out, i);
 }
 
 // ---- SSE2: two elements -------------------------------------------------------------------
@@ -171,33 +206,44 @@ inline __m128d firstTerm2(const In* a, __m128d weight) {
 
 }  // namespace vector_detail
 
-// Two images, the common case, with both weights in registers.
+namespace vector_detail {
+
+// The four running sums from element i on, for two images: both weights and both streams
+// stay in registers.
+template <typename In, typename Out>
+struct TwoImageSums {
+    const In* a;
+    const In* b;
+    __m256d w0, w1;
+    [[gnu::target("avx2")]] __m256d operator()(int32_t i) const {
+        return _mm256_add_pd(firstTerm4<In, Out>(a + i, w0), _mm256_mul_pd(load4(b + i), w1));
+    }
+};
+
+template <typename In, typename Out>
+struct ManyImageSums {
+    const In* const* in;
+    const double* weights;
+    int32_t n;
+    __m256d w0;
+    [[gnu::target("avx2")]] __m256d operator()(int32_t i) const {
+        __m256d s = firstTerm4<In, Out>(in[0] + i, w0);
+        for (int32_t j = 1; j < n; ++j) s = _mm256_add_pd(s, _mm256_mul_pd(load4(in[j] + i), _mm256_broadcast_sd(weights + j)));
+        return s;
+    }
+};
+
+}  // namespace vector_detail
+
 template <typename In, typename Out>
 [[gnu::target("avx2")]] void sumAvx2(const SumTerms& t, Out* out) {
     using namespace vector_detail;
     const auto* const* in = reinterpret_cast<const In* const*>(t.images);
-    const int32_t n = t.imageCount;
-    const int32_t count = t.elementCount;
-    const __m256d offset = _mm256_set1_pd(t.offset);
     const __m256d w0 = _mm256_set1_pd(t.weights[0]);
-    int32_t i = 0;
-    if (n == 2) {
-        const In* a = in[0];
-        const In* b = in[1];
-        const __m256d w1 = _mm256_set1_pd(t.weights[1]);
-        for (; i <= count - 4; i += 4) {
-            const __m256d s = _mm256_add_pd(firstTerm4<In, Out>(a + i, w0), _mm256_mul_pd(load4(b + i), w1));
-            store4(out + i, _mm256_add_pd(s, offset));
-        }
-    } else {
-        for (; i <= count - 4; i += 4) {
-            __m256d s = firstTerm4<In, Out>(in[0] + i, w0);
-            for (int32_t j = 1; j < n; ++j)
-                s = _mm256_add_pd(s, _mm256_mul_pd(load4(in[j] + i), _mm256_broadcast_sd(t.weights + j)));
-            store4(out + i, _mm256_add_pd(s, offset));
-        }
-    }
-    sumPlain<In, Out>(t, out, i);
+    if (t.imageCount == 2)
+        eachFour<In, Out>(t, out, TwoImageSums<In, Out>{in[0], in[1], w0, _mm256_set1_pd(t.weights[1])});
+    else
+        eachFour<In, Out>(t, out, ManyImageSums<In, Out>{in, t.weights, t.imageCount, w0});
 }
 
 template <typename In, typename Out>
