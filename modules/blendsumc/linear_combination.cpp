@@ -5,6 +5,7 @@
 #include "element_type.h"
 #include "module_error.h"
 #include "weighted_sum.h"
+#include "weighted_sum_fixed.h"
 #include "weighted_sum_vector.h"
 
 namespace blendsumc {
@@ -17,7 +18,10 @@ template <typename In, typename Out>
 void weightedSum(const SumTerms& terms, void* result) {
     Out* out = static_cast<Out*>(result);
     switch (widestVectorWidth()) {
-        case VectorWidth::AVX2: return sumAvx2<In, Out>(terms, out);
+        case VectorWidth::AVX2:
+            if (const auto fixedPoint = fixedPointTerms<In>(terms))
+                return sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out);
+            return sumAvx2<In, Out>(terms, out);
         case VectorWidth::SSE2: return sumSse2<In, Out>(terms, out);
         case VectorWidth::PLAIN: return sumPlain<In, Out>(terms, out);
     }
