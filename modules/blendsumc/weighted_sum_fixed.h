@@ -6,7 +6,7 @@
 // negative zero (the running sum starts at +0 and exact cancellation gives +0). So is v +- 0.5
 // (k >= 1), and trunc(v + 0.5) is (S + 2^(k-1)) >> k, with the sign taken off and put back
 // for negative sums. Eight elements go through one multiply-add of 16-bit pairs per two
-// images instead of eight conversions and multiplications in double.
+// images instead of sixteen conversions and multiplications in double.
 #pragma once
 
 #include <immintrin.h>
@@ -80,53 +80,86 @@ std::optional<FixedPointTerms> fixedPointTerms(const SumTerms& t) {
 
 namespace fixed_detail {
 
+// Sixteen elements of two images from i on as 16-bit (a, b) pairs: elements 0 ... 7 in the
+// first vector, 8 ... 15 in the second, each 128-bit half holding four elements in order.
 template <typename In>
-[[gnu::target("avx2")]] inline __m128i load8Words(const In* p) {
-    const auto* q = reinterpret_cast<const __m128i*>(p);
-    if constexpr (std::is_same_v<In, uint8_t>) return _mm_cvtepu8_epi16(_mm_loadl_epi64(q));
-    else if constexpr (std::is_same_v<In, int8_t>) return _mm_cvtepi8_epi16(_mm_loadl_epi64(q));
-    else return _mm_loadu_si128(q);
+[[gnu::target("avx2")]] inline void pairs16(const In* a, const In* b, int32_t i, __m256i& low, __m256i& high) {
+    if constexpr (sizeof(In) == 1) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = b != nullptr ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)) : _mm_setzero_si128();
+        const __m128i first = _mm_unpacklo_epi8(x, y), second = _mm_unpackhi_epi8(x, y);
+        if constexpr (std::is_signed_v<In>) {
+            low = _mm256_cvtepi8_epi16(first);
+            high = _mm256_cvtepi8_epi16(second);
+        } else {
+            low = _mm256_cvtepu8_epi16(first);
+            high = _mm256_cvtepu8_epi16(second);
+        }
+    } else {
+        const auto* p = reinterpret_cast<const __m128i*>(a + i);
+        const auto* q = reinterpret_cast<const __m128i*>(b + i);
+        const __m128i x0 = _mm_loadu_si128(p), x1 = _mm_loadu_si128(p + 1);
+        const __m128i y0 = b != nullptr ? _mm_loadu_si128(q) : _mm_setzero_si128();
+        const __m128i y1 = b != nullptr ? _mm_loadu_si128(q + 1) : _mm_setzero_si128();
+        low = _mm256_set_m128i(_mm_unpackhi_epi16(x0, y0), _mm_unpacklo_epi16(x0, y0));
+        high = _mm256_set_m128i(_mm_unpackhi_epi16(x1, y1), _mm_unpacklo_epi16(x1, y1));
+    }
 }
 
-// S of eight elements from i on: the images in pairs, each pair one 16-bit multiply-add.
-template <typename In>
-[[gnu::target("avx2")]] inline __m256i exactSums8(const In* const* in, int32_t n, const __m256i* pairWeights,
-                                                   __m256i offset, int32_t i) {
-    __m256i s = offset;
-    for (int32_t j = 0; j < n; j += 2) {
-        const __m128i a = load8Words(in[j] + i);
-        const __m128i b = j + 1 < n ? load8Words(in[j + 1] + i) : _mm_setzero_si128();
-        const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(a, b), _mm_unpacklo_epi16(a, b));
-        s = _mm256_add_epi32(s, _mm256_madd_epi16(pairs, pairWeights[j / 2]));
-    }
-    return s;
+// trunc(v + 0.5) or trunc(v - 0.5) of v = S * 2^-shift: the half added to |S|, shifted, and
+// the sign put back (0 stays 0).
+[[gnu::target("avx2")]] inline __m256i rounded8(__m256i s, __m256i half, __m128i shift) {
+    return _mm256_sign_epi32(_mm256_srl_epi32(_mm256_add_epi32(_mm256_abs_epi32(s), half), shift), s);
 }
 
 template <typename Out>
-[[gnu::target("avx2")]] inline void storeExact8(Out* p, __m256i s, int32_t shift, __m256d unit) {
+[[gnu::target("avx2")]] inline void storeExact16(Out* p, __m256i s0, __m256i s1, int32_t shift, __m256d unit) {
     if constexpr (std::is_floating_point_v<Out>) {
         // v itself, exactly: S converts exactly and the power of two scales exactly.
-        vector_detail::store4(p, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), unit));
-        vector_detail::store4(p + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), unit));
+        for (const __m256i s : {s0, s1}) {
+            vector_detail::store4(p, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), unit));
+            vector_detail::store4(p + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), unit));
+            p += 8;
+        }
     } else {
         const __m256i half = _mm256_set1_epi32(1 << (shift - 1));
         const __m128i count = _mm_cvtsi32_si128(shift);
-        const __m256i magnitude = _mm256_srl_epi32(_mm256_add_epi32(_mm256_abs_epi32(s), half), count);
-        const __m256i rounded = _mm256_sign_epi32(magnitude, s);
-        const __m128i a = _mm256_castsi256_si128(rounded);
-        const __m128i b = _mm256_extracti128_si256(rounded, 1);
-        auto* q = reinterpret_cast<__m128i*>(p);
+        const __m256i r0 = rounded8(s0, half, count), r1 = rounded8(s1, half, count);
+        auto* q = reinterpret_cast<__m256i*>(p);
         if constexpr (std::is_same_v<Out, int32_t>) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), rounded);
+            _mm256_storeu_si256(q, r0);
+            _mm256_storeu_si256(q + 1, r1);
         } else if constexpr (std::is_same_v<Out, uint32_t>) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_max_epi32(rounded, _mm256_setzero_si256()));
-        } else if constexpr (sizeof(Out) == 2) {
-            _mm_storeu_si128(q, std::is_signed_v<Out> ? _mm_packs_epi32(a, b) : _mm_packus_epi32(a, b));
+            _mm256_storeu_si256(q, _mm256_max_epi32(r0, _mm256_setzero_si256()));
+            _mm256_storeu_si256(q + 1, _mm256_max_epi32(r1, _mm256_setzero_si256()));
         } else {
-            const __m128i words = _mm_packs_epi32(a, b);
-            _mm_storel_epi64(q, std::is_signed_v<Out> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words));
+            // Packing works within 128-bit halves; the permutation puts the elements in order.
+            // Through signed words for bytes: the byte pack reads its words as signed.
+            const bool unsignedWords = sizeof(Out) == 2 && !std::is_signed_v<Out>;
+            const __m256i words = unsignedWords ? _mm256_packus_epi32(r0, r1) : _mm256_packs_epi32(r0, r1);
+            const __m256i ordered = _mm256_permute4x64_epi64(words, 0xD8);
+            if constexpr (sizeof(Out) == 2) {
+                _mm256_storeu_si256(q, ordered);
+            } else {
+                const __m128i w0 = _mm256_castsi256_si128(ordered), w1 = _mm256_extracti128_si256(ordered, 1);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                                 std::is_signed_v<Out> ? _mm_packs_epi16(w0, w1) : _mm_packus_epi16(w0, w1));
+            }
         }
     }
+}
+
+template <typename In, typename Out>
+[[gnu::target("avx2")]] inline void sumFixedPoint16(const In* const* in, int32_t n, const __m256i* pairWeights,
+                                                     __m256i offset, int32_t shift, __m256d unit, int32_t i, Out* out) {
+    __m256i s0 = offset, s1 = offset;
+    for (int32_t j = 0; j < n; j += 2) {
+        __m256i low, high;
+        pairs16(in[j], j + 1 < n ? in[j + 1] : nullptr, i, low, high);
+        s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(low, pairWeights[j / 2]));
+        s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(high, pairWeights[j / 2]));
+    }
+    storeExact16(out + i, s0, s1, shift, unit);
 }
 
 }  // namespace fixed_detail
@@ -144,8 +177,15 @@ template <typename In, typename Out>
     }
     const __m256i offset = _mm256_set1_epi32(f.offset);
     const __m256d unit = _mm256_set1_pd(std::ldexp(1.0, -f.shift));
+    const int32_t count = t.elementCount;
     int32_t i = 0;
-    for (; i <= t.elementCount - 8; i += 8) storeExact8(out + i, exactSums8(in, n, pairWeights, offset, i), f.shift, unit);
+    if (n == 2) {
+        // The common case, with the one pair of weights and both streams in registers.
+        const In* const pair[2] = {in[0], in[1]};
+        for (; i <= count - 16; i += 16) sumFixedPoint16(pair, 2, pairWeights, offset, f.shift, unit, i, out);
+    } else {
+        for (; i <= count - 16; i += 16) sumFixedPoint16(in, n, pairWeights, offset, f.shift, unit, i, out);
+    }
     sumPlain<In, Out>(t, out, i);
 }
 
