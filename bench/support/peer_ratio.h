@@ -75,8 +75,11 @@ inline void printComparisons(const TimeCollector& times, const std::vector<Compa
     const double read = seconds("memory/read"), copy = seconds("memory/copy");
     const double readRate = read > 0 ? LIMIT_BYTES / read : 0;
     const double moveRate = copy > 0 ? LIMIT_BYTES / copy : 0;  // half read, half written
-    std::printf("\nMemory limit of one core: read %.1f GB/s, copy %.1f GB/s moved (read + written)\n", readRate / 1e9,
-                moveRate / 1e9);
+    if (moveRate > 0)
+        std::printf("\nMemory limit of one core: read %.1f GB/s, copy %.1f GB/s moved (read + written)\n",
+                    readRate / 1e9, moveRate / 1e9);
+    else
+        std::printf("\n");
     std::printf("%-52s %10s %10s %12s %14s\n", "case", "ours ms", "peer ms", "ours/peer", "of the limit");
     for (const Comparison& row : rows) {
         const double ours = seconds(row.ours);
