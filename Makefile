@@ -27,8 +27,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The peers first, so that the configure step finds the libraries the benchmarks link.
+bench:
 	scripts/install-deps --bench
+	$(MAKE) build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
