@@ -15,40 +15,45 @@
 
 #include "single_conversion.h"
 
+namespace class_conversion_detail {
+
+// Double as is, single rounded to nearest, and for integer classes NaN to 0 and `integer`
+// for the rest.
+template <typename Out, typename Integer>
+Out convertWith(double v, Integer integer) {
+    if constexpr (std::is_same_v<Out, double>) {
+        return v;
+    } else if constexpr (std::is_same_v<Out, float>) {
+        return toSingle(v);
+    } else {
+        if (std::isnan(v)) return 0;
+        return integer(v, static_cast<double>(std::numeric_limits<Out>::min()),
+                       static_cast<double>(std::numeric_limits<Out>::max()));
+    }
+}
+
+}  // namespace class_conversion_detail
+
 // Adding the half in double precision is part of the rule, not an approximation of it:
 // callers' stored results rely on 0.49999999999999994 + 0.5 rounding up to 1, so the sum is
 // formed exactly as written and not replaced by an exact split of the fraction.
 template <typename Out>
 Out convertTo(double v) {
-    if constexpr (std::is_same_v<Out, double>) {
-        return v;
-    } else if constexpr (std::is_same_v<Out, float>) {
-        return toSingle(v);
-    } else {
-        using limits = std::numeric_limits<Out>;
-        if (std::isnan(v)) return 0;
-        if (v > static_cast<double>(limits::max())) return limits::max();
-        if (v < static_cast<double>(limits::min())) return limits::min();
-        // In range, so v +- 0.5 truncated fits a 64-bit integer for every class up to 32 bits.
-        if (v < 0) return static_cast<Out>(static_cast<int64_t>(v - 0.5));
-        if (v > 0) return static_cast<Out>(static_cast<int64_t>(v + 0.5));
+    return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
+        if (x > highest) return std::numeric_limits<Out>::max();
+        if (x < lowest) return std::numeric_limits<Out>::min();
+        // In range, so x +- 0.5 truncated fits a 64-bit integer for every class up to 32 bits.
+        if (x < 0) return static_cast<Out>(static_cast<int64_t>(x - 0.5));
+        if (x > 0) return static_cast<Out>(static_cast<int64_t>(x + 0.5));
         return 0;
-    }
+    });
 }
 
 template <typename Out>
 Out convertLimitedTo(double v) {
-    if constexpr (std::is_same_v<Out, double>) {
-        return v;
-    } else if constexpr (std::is_same_v<Out, float>) {
-        return toSingle(v);
-    } else {
-        using limits = std::numeric_limits<Out>;
-        if (std::isnan(v)) return 0;
-        const double limited = std::fmin(std::fmax(v, static_cast<double>(limits::min())),
-                                         static_cast<double>(limits::max()));
-        return static_cast<Out>(std::floor(limited + 0.5));
-    }
+    return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
+        return static_cast<Out>(std::floor(std::fmin(std::fmax(x, lowest), highest) + 0.5));
+    });
 }
 
 // Earlier spelling, kept for code written against the linear-combination module's copy.
