@@ -65,24 +65,22 @@ Line lineAt(int32_t* block, size_t rows) {
     return {{block + 1, block + stride + 1, block + 2 * stride + 1}};
 }
 
-// The buffers hold only the shares a line receives; each pixel adds its own scaled value when
-// it is reached, which saves a pass over the line.
-void clearLine(Line& line, int32_t rows) {
-    for (int32_t ch = 0; ch < 3; ++ch) std::fill(line.channel[ch], line.channel[ch] + rows, 0);
+void loadLine(const ColorPlanes& image, const ChannelTable& scale, int32_t j, Line& line) {
+    const size_t start = static_cast<size_t>(j) * static_cast<size_t>(image.rows);
+    const uint8_t* planes[3] = {image.red + start, image.green + start, image.blue + start};
+    for (int32_t ch = 0; ch < 3; ++ch)
+        for (int32_t i = 0; i < image.rows; ++i) line.channel[ch][i] = scale[planes[ch][i]];
 }
 
-// One channel's state along a line: its 8-bit values, the shares it has received, where the
-// next line's shares go, and the 7/16 share carried to the following pixel.
+// One channel's state along a line: where its values come from, where the next line's shares
+// go, and the 7/16 share carried to the following pixel.
 struct ChannelRun {
-    const uint8_t* source;
-    const int32_t* received;
+    const int32_t* in;
     int32_t* below;
     int32_t carry;
 };
 
-inline int32_t clampedValue(const ChannelRun& c, const ChannelTable& scale, int32_t i, int32_t top) {
-    return std::clamp(scale[c.source[i]] + c.received[i] + c.carry, 0, top);
-}
+inline int32_t clampedValue(const ChannelRun& c, int32_t i, int32_t top) { return std::clamp(c.in[i] + c.carry, 0, top); }
 
 inline void spreadError(ChannelRun& c, const ErrorShares& shares, int32_t i, int32_t err) {
     c.carry = shares.seven[err];  // dropped after the last pixel
@@ -101,22 +99,17 @@ struct ColumnRun {
     ChannelRun red, green, blue;
     Index* indices;
 
-    ColumnRun(const ColorPlanes& image, int32_t j, const Line& current, const Line& next, Index* all)
-        : red{image.red + start(image, j), current.channel[0], next.channel[0], 0},
-          green{image.green + start(image, j), current.channel[1], next.channel[1], 0},
-          blue{image.blue + start(image, j), current.channel[2], next.channel[2], 0},
-          indices(all + start(image, j)) {}
+    ColumnRun(const Line& current, const Line& next, Index* column)
+        : red{current.channel[0], next.channel[0], 0},
+          green{current.channel[1], next.channel[1], 0},
+          blue{current.channel[2], next.channel[2], 0},
+          indices(column) {}
 
-    static size_t start(const ColorPlanes& image, int32_t j) {
-        return static_cast<size_t>(j) * static_cast<size_t>(image.rows);
-    }
-
-    void pixel(const ColorLookup<Index>& lookup, const ErrorShares& shares, const ChannelTable& scale, int32_t i,
-               int32_t top, int32_t s) {
+    void pixel(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t i, int32_t top, int32_t s) {
         const int32_t qm = lookup.qm;
-        const int32_t r = clampedValue(red, scale, i, top);
-        const int32_t g = clampedValue(green, scale, i, top);
-        const int32_t b = clampedValue(blue, scale, i, top);
+        const int32_t r = clampedValue(red, i, top);
+        const int32_t g = clampedValue(green, i, top);
+        const int32_t b = clampedValue(blue, i, top);
         const Index index = lookup.cells[((r >> s) << 2 * qm) + ((g >> s) << qm) + (b >> s)];
         indices[i] = index;
         const int32_t* color = lookup.colorValues + 3 * static_cast<size_t>(index);
@@ -126,38 +119,34 @@ struct ColumnRun {
     }
 };
 
-// The state comes by value, so it lives in registers: stores of byte-sized indices could alias
-// anything reached through a reference and would force it back to memory after every pixel.
-//
 // Each pixel waits for the one above it, through a chain of table lookups, so one column alone
 // leaves the processor mostly idle. Two neighbouring columns go together instead, the second
 // two pixels behind the first: pixel i of the second column needs the shares of pixels i - 1,
 // i and i + 1 of the first, and those are all in by then. Every pixel still sees exactly the
 // values it would see column by column, since integer shares add up in any order.
 template <typename Index>
-void diffuseColumnPair(const ColorLookup<Index> lookup, const ErrorShares shares, const ChannelTable& scale,
-                       int32_t rows, ColumnRun<Index> first, ColumnRun<Index> second) {
+void diffuseColumnPair(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t rows, ColumnRun<Index>& first,
+                       ColumnRun<Index>& second) {
     const int32_t top = (1 << lookup.qe) - 1;
     const int32_t s = lookup.qe - lookup.qm;
     constexpr int32_t LAG = 2;
     int32_t i = 0;
     for (; i < rows; ++i) {
-        first.pixel(lookup, shares, scale, i, top, s);
-        if (i >= LAG) second.pixel(lookup, shares, scale, i - LAG, top, s);
+        first.pixel(lookup, shares, i, top, s);
+        if (i >= LAG) second.pixel(lookup, shares, i - LAG, top, s);
     }
-    for (int32_t k = rows > LAG ? rows - LAG : 0; k < rows; ++k) second.pixel(lookup, shares, scale, k, top, s);
+    for (int32_t k = rows > LAG ? rows - LAG : 0; k < rows; ++k) second.pixel(lookup, shares, k, top, s);
 }
 
 template <typename Index>
-void diffuseColumn(const ColorLookup<Index> lookup, const ErrorShares shares, const ChannelTable& scale, int32_t rows,
-                   ColumnRun<Index> column) {
+void diffuseColumn(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t rows, ColumnRun<Index>& column) {
     const int32_t top = (1 << lookup.qe) - 1;
     const int32_t s = lookup.qe - lookup.qm;
-    for (int32_t i = 0; i < rows; ++i) column.pixel(lookup, shares, scale, i, top, s);
+    for (int32_t i = 0; i < rows; ++i) column.pixel(lookup, shares, i, top, s);
 }
 
-// Three line buffers of shares take turns: the column being finished, the one receiving its
-// shares, and the one after that, which receives the second column's shares.
+// Three line buffers take turns: the column being finished, the one receiving its shares, and
+// the one after that, which receives the second column's shares.
 template <typename Index>
 void diffuseImage(const ColorPlanes& image, const ColorLookup<Index>& lookup, const DiffusionWork& work,
                   Index* indices) {
@@ -167,19 +156,19 @@ void diffuseImage(const ColorPlanes& image, const ColorLookup<Index>& lookup, co
     const size_t stride = 3 * (rows + 2);
     Line lines[3] = {lineAt(work.lines, rows), lineAt(work.lines + stride, rows), lineAt(work.lines + 2 * stride, rows)};
     const int32_t cols = image.cols;
-    clearLine(lines[0], image.rows);
+    loadLine(image, scale, 0, lines[0]);
     for (int32_t j = 0; j < cols; j += 2) {
         Line& a = lines[0];
         Line& b = lines[1];
         Line& c = lines[2];
-        clearLine(b, image.rows);
-        clearLine(c, image.rows);
-        ColumnRun<Index> first(image, j, a, b, indices);
+        if (j + 1 < cols) loadLine(image, scale, j + 1, b);
+        if (j + 2 < cols) loadLine(image, scale, j + 2, c);
+        ColumnRun<Index> first(a, b, indices + static_cast<size_t>(j) * rows);
         if (j + 1 < cols) {
-            ColumnRun<Index> second(image, j + 1, b, c, indices);
-            diffuseColumnPair(lookup, shares, scale, image.rows, first, second);
+            ColumnRun<Index> second(b, c, indices + static_cast<size_t>(j + 1) * rows);
+            diffuseColumnPair(lookup, shares, image.rows, first, second);
         } else {
-            diffuseColumn(lookup, shares, scale, image.rows, first);
+            diffuseColumn(lookup, shares, image.rows, first);
         }
         std::swap(lines[0], lines[2]);  // column j + 2, with all its shares, comes first next
     }
