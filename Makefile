@@ -27,6 +27,7 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The peers first, so that the configure step finds the libraries the benchmarks link.
 bench:
 	scripts/install-deps --bench
 	$(MAKE) build

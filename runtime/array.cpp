@@ -8,6 +8,7 @@
 #include <string>
 
 #include "array_impl.h"
+#include "array_storage.h"
 #include "call_scope.h"
 #include "host_error.h"
 #include "host_runtime.h"
@@ -100,8 +101,7 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
 std::atomic<int64_t> liveDataBlocks{0};
 
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
-    void* p = allocationMayProceed() ? std::calloc(static_cast<size_t>(count > 0 ? count : 1),
-                                                    static_cast<size_t>(elementSize))
+    void* p = allocationMayProceed() ? allocateZeroedStorage(static_cast<size_t>(count) * static_cast<size_t>(elementSize))
                                      : nullptr;
     if (p == nullptr)
         raise("ql:array:outOfMemory",
@@ -114,7 +114,7 @@ void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) 
 void freeData(void* p) {
     if (p == nullptr) return;
     --liveDataBlocks;
-    std::free(p);
+    releaseStorage(p);
 }
 
 // Builds and registers an array; `storedCount` is the number of elements the data blocks hold.

@@ -1,135 +1,165 @@
-// blendsumc on 4096 x 4096 images (2 or 8 of them, uint8 or double), against a plain loop of
-// the same sum and against memcpy of the same input bytes (the memory-bandwidth limit), in the
-// same run. Counter bytes_per_second: input bytes read per second. The module returns a new
-// array each call, so its figures include the fresh result pages; the plain loop reuses its own.
+// blendsumc on 4096 x 4096 images against OpenCV's addWeighted (one thread) on the same data in
+// the same run, for two images of several class pairs, with weights that are multiples of a
+// power of two (0.5, 0.5 + 0.25: the integer routine for 8- and 16-bit inputs) and with weights
+// that are not (0.3, 0.7 + 0.1); eight images against the memory limit alone. The module's
+// figures are whole calls, result creation included; "kernel" rows run the routine the module
+// picks on a result made beforehand.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "pak.h"
+#include "peer_ratio.h"
+#include "weighted_sum.h"
+#include "weighted_sum_fixed.h"
+#include "weighted_sum_vector.h"
 
 namespace {
 
 constexpr int32_t SIDE = 4096;
 constexpr size_t PIXELS = static_cast<size_t>(SIDE) * SIDE;
 
-struct Inputs {
-    pak::ArrayPtr images, scalars;
-    std::vector<const void*> blocks;
-    std::vector<double> weights;
+template <typename T>
+constexpr int cvDepth() {
+    if constexpr (std::is_same_v<T, uint8_t>) return CV_8U;
+    else if constexpr (std::is_same_v<T, int16_t>) return CV_16S;
+    else if constexpr (std::is_same_v<T, float>) return CV_32F;
+    else return CV_64F;
+}
+
+template <typename T>
+const char* className() {
+    if constexpr (std::is_same_v<T, uint8_t>) return "uint8";
+    else if constexpr (std::is_same_v<T, int16_t>) return "int16";
+    else if constexpr (std::is_same_v<T, float>) return "single";
+    else return "double";
+}
+
+struct Weights {
+    const char* name;
+    double w0, w1, offset;
 };
+const Weights DYADIC{"w 0.5 0.5 + 0.25", 0.5, 0.5, 0.25};
+const Weights GENERAL{"w 0.3 0.7 + 0.1", 0.3, 0.7, 0.1};
 
+// Images made once per class and count, and kept for the whole run.
 template <typename T>
-Inputs makeInputs(int count) {
-    uint32_t state = 11;  // a cheap generator: 8 x 16 M values are drawn per set-up
-    std::vector<pak::ArrayPtr> items;
-    Inputs in;
-    for (int j = 0; j < count; ++j) {
-        std::vector<T> data(PIXELS);
-        for (T& x : data) {
-            state = state * 1664525u + 1013904223u;
-            x = static_cast<T>(state >> 24);
+const std::vector<pak::ArrayPtr>& images(int count) {
+    static std::map<int, std::vector<pak::ArrayPtr>> made;
+    std::vector<pak::ArrayPtr>& list = made[count];
+    if (list.empty()) {
+        uint32_t state = 11;
+        for (int j = 0; j < count; ++j) {
+            pak::ArrayPtr a = pak::makeNumeric(pak::classOf<T>(), {SIDE, SIDE});
+            T* data = static_cast<T*>(qlGetData(a.get()));
+            for (size_t k = 0; k < PIXELS; ++k) {
+                state = state * 1664525u + 1013904223u;
+                data[k] = static_cast<T>(state >> 24);
+            }
+            list.push_back(std::move(a));
         }
-        items.push_back(pak::makeArray<T>({SIDE, SIDE}, data));
-        in.blocks.push_back(qlGetData(items.back().get()));
-        in.weights.push_back(1.0 / count);
     }
-    std::vector<double> scalars = in.weights;
-    scalars.push_back(0.25);
-    in.images = pak::makeCell(std::move(items));
-    in.scalars = pak::makeArray<double>({1, static_cast<int32_t>(scalars.size())}, scalars);
-    return in;
+    return list;
 }
 
-template <typename T>
-void setInputRate(benchmark::State& state, int count) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * count * static_cast<int64_t>(PIXELS * sizeof(T)));
+pak::ArrayPtr cellOf(const std::vector<pak::ArrayPtr>& arrays) {
+    std::vector<pak::ArrayPtr> copies;
+    for (const pak::ArrayPtr& a : arrays) copies.push_back(pak::ArrayPtr(qlDuplicateArray(a.get())));
+    return pak::makeCell(std::move(copies));
 }
 
-template <typename T>
-void Module(benchmark::State& state, const char* outputClass) {
-    const int count = static_cast<int>(state.range(0));
-    Inputs in = makeInputs<T>(count);
+std::vector<double> scalarsFor(int count, const Weights& w) {
+    std::vector<double> s;
+    for (int j = 0; j < count; ++j) s.push_back(count == 2 ? (j == 0 ? w.w0 : w.w1) : 1.0 / count);
+    s.push_back(w.offset);
+    return s;
+}
+
+template <typename In>
+void Module(benchmark::State& state, int count, Weights w, std::string outputClass) {
+    pak::ArrayPtr cell = cellOf(images<In>(count));
+    const std::vector<double> s = scalarsFor(count, w);
+    pak::ArrayPtr scalars = pak::makeArray<double>({1, static_cast<int32_t>(s.size())}, s);
     pak::ArrayPtr name = pak::makeString(outputClass);
     for (auto _ : state) {
-        pak::CallResult r = pak::call("blendsumc", {in.images.get(), in.scalars.get(), name.get()});
+        pak::CallResult r = pak::call("blendsumc", {cell.get(), scalars.get(), name.get()});
         if (!r.ok) state.SkipWithError(r.message.c_str());
         benchmark::DoNotOptimize(r);
     }
-    setInputRate<T>(state, count);
 }
 
-// The same sum written as simply as possible, with a saturating round for integer results,
-// into a buffer that is reused or (fresh) newly taken from calloc each time, as a module result is.
-template <typename T, typename Out, bool fresh>
-void PlainLoop(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Inputs in = makeInputs<T>(count);
-    Out* reused = fresh ? nullptr : static_cast<Out*>(std::calloc(PIXELS, sizeof(Out)));
+// The routine the module would pick, into a result made once.
+template <typename In, typename Out>
+void Kernel(benchmark::State& state, int count, Weights w) {
+    const std::vector<pak::ArrayPtr>& list = images<In>(count);
+    std::vector<const void*> blocks;
+    for (const pak::ArrayPtr& a : list) blocks.push_back(qlGetData(a.get()));
+    const std::vector<double> s = scalarsFor(count, w);
+    const blendsumc::SumTerms terms{s.data(), s.back(), blocks.data(), count, static_cast<int32_t>(PIXELS)};
+    std::vector<Out> out(PIXELS);
+    const auto fixedPoint = blendsumc::fixedPointTerms<In>(terms);
     for (auto _ : state) {
-        Out* out = fresh ? static_cast<Out*>(std::calloc(PIXELS, sizeof(Out))) : reused;
-        for (size_t i = 0; i < PIXELS; ++i) {
-            double s = 0.0;
-            for (int j = 0; j < count; ++j) s += static_cast<const T*>(in.blocks[j])[i] * in.weights[j];
-            s += 0.25;
-            if constexpr (std::is_same_v<Out, double>)
-                out[i] = s;
-            else
-                out[i] = static_cast<Out>(std::clamp(std::round(s), 0.0, 255.0));
-        }
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-        if (fresh) std::free(out);
+        if (fixedPoint) blendsumc::sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out.data());
+        else blendsumc::sumAvx2<In, Out>(terms, out.data());
+        benchmark::DoNotOptimize(out.data());
     }
-    std::free(reused);
-    setInputRate<T>(state, count);
 }
 
-// Reads every input byte once (and writes it once): what the memory system allows.
-template <typename T>
-void Memcpy(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Inputs in = makeInputs<T>(count);
-    std::vector<T> scratch(PIXELS);
+template <typename In, typename Out>
+void AddWeighted(benchmark::State& state, Weights w) {
+    const std::vector<pak::ArrayPtr>& list = images<In>(2);
+    const cv::Mat a(SIDE, SIDE, cvDepth<In>(), qlGetData(list[0].get()));
+    const cv::Mat b(SIDE, SIDE, cvDepth<In>(), qlGetData(list[1].get()));
+    cv::Mat out;
     for (auto _ : state) {
-        for (int j = 0; j < count; ++j) std::memcpy(scratch.data(), in.blocks[j], PIXELS * sizeof(T));
-        benchmark::DoNotOptimize(scratch.data());
-        benchmark::ClobberMemory();
+        cv::addWeighted(a, w.w0, b, w.w1, w.offset, out, cvDepth<Out>());
+        benchmark::DoNotOptimize(out.data);
     }
-    setInputRate<T>(state, count);
 }
 
-void registerAll() {
-    for (int count : {2, 8}) {
-        const std::string n = "/images:" + std::to_string(count);
-        auto add = [&](const std::string& name, auto fn, auto... args) {
-            benchmark::RegisterBenchmark((name + n).c_str(), fn, args...)->Arg(count)->Unit(benchmark::kMillisecond);
-        };
-        add("blendsumc/uint8->uint8", Module<uint8_t>, "uint8");
-        add("plain/uint8->uint8", PlainLoop<uint8_t, uint8_t, false>);
-        add("plain_fresh/uint8->uint8", PlainLoop<uint8_t, uint8_t, true>);
-        add("blendsumc/uint8->double", Module<uint8_t>, "double");
-        add("plain/uint8->double", PlainLoop<uint8_t, double, false>);
-        add("plain_fresh/uint8->double", PlainLoop<uint8_t, double, true>);
-        add("memcpy/uint8", Memcpy<uint8_t>);
-        add("blendsumc/double->double", Module<double>, "double");
-        add("plain/double->double", PlainLoop<double, double, false>);
-        add("plain_fresh/double->double", PlainLoop<double, double, true>);
-        add("memcpy/double", Memcpy<double>);
+std::vector<bench::Comparison> comparisons;
+
+template <typename In, typename Out>
+void addPair(const Weights& w) {
+    const std::string label = std::string(className<In>()) + "->" + className<Out>() + ", 2 images, " + w.name;
+    const std::string ours = "blendsumc/" + label, kernel = "kernel/" + label, peer = "addWeighted/" + label;
+    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, 2, w, std::string(className<Out>()))->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(peer.c_str(), AddWeighted<In, Out>, w)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const double moved = static_cast<double>(PIXELS) * (2 * sizeof(In) + sizeof(Out));
+    comparisons.push_back({label, ours, peer, moved});
+    if (sizeof(Out) == 8) {  // 128 MiB results: the whole call against the kernel alone
+        benchmark::RegisterBenchmark(kernel.c_str(), Kernel<In, Out>, 2, w)->Unit(benchmark::kMillisecond)->UseRealTime();
+        comparisons.push_back({label + " (call / kernel)", ours, kernel, 0});
     }
+}
+
+template <typename In, typename Out>
+void addMany(int count) {
+    const std::string label = std::string(className<In>()) + "->" + className<Out>() + ", " + std::to_string(count) +
+                              " images, w 1/" + std::to_string(count) + " + 0.25";
+    const std::string ours = "blendsumc/" + label;
+    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, count, DYADIC, std::string(className<Out>()))->Unit(benchmark::kMillisecond)->UseRealTime();
+    comparisons.push_back({label, ours, "", static_cast<double>(PIXELS) * (count * sizeof(In) + sizeof(Out))});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    cv::setNumThreads(1);
+    bench::registerMemoryLimit();
+    for (const Weights& w : {DYADIC, GENERAL}) {
+        addPair<uint8_t, uint8_t>(w);
+        addPair<uint8_t, double>(w);
+        addPair<int16_t, int16_t>(w);
+        addPair<float, float>(w);
+        addPair<double, double>(w);
+    }
+    addMany<uint8_t, uint8_t>(8);
+    addMany<double, double>(8);
+    return bench::runAndCompare(argc, argv, comparisons);
 }

@@ -1,17 +1,26 @@
 // errspread on a 4096 x 4096 RGB image with a 256-colour map, with diffusion (Qm 5, Qe 8) and
 // without (Qm 5, Qe 4), in megapixels per second; and the inverse-map build alone, against an
-// exhaustive nearest-colour search of the same cells.
-// The peer figure (PIL's Floyd-Steinberg quantize to a fixed palette) comes from
-// bench/errspread/pil_quantize.py on the same kind of image.
+// exhaustive nearest-colour search of the same cells. The peer, Pillow's quantize to a fixed
+// palette with and without Floyd-Steinberg dithering, exists only in Python: after the run this
+// program writes the same image and palette to a temporary folder, times Pillow on them through
+// /usr/bin/python3 (bench/errspread/pil_quantize.py) and prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "invcmap.h"
 #include "pak.h"
+#include "peer_ratio.h"
 
 namespace {
 
@@ -105,6 +114,39 @@ void BM_InverseMapExhaustive(benchmark::State& state) {
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(inverse.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Pillow's times in seconds for diffusion and for the plain lookup, 0 when it could not run.
+struct PillowTimes {
+    double diffusion = 0, lookup = 0;
+};
+
+PillowTimes timePillow() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("errspread-peer-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        const qlArray* x = image().get();
+        std::ofstream planes(folder / "planes.raw", std::ios::binary);
+        planes.write(static_cast<const char*>(qlGetData(x)), static_cast<std::streamsize>(qlGetNumberOfElements(x)));
+        std::ofstream palette(folder / "palette.raw", std::ios::binary);
+        const std::vector<double> map = randomMap();
+        for (int32_t c = 0; c < COLORS; ++c)
+            for (int32_t ch = 0; ch < 3; ++ch) palette.put(static_cast<char>(std::lround(255.0 * map[c + ch * COLORS])));
+    }
+    PillowTimes times;
+    const std::string command = std::string("/usr/bin/python3 ") + BENCH_SOURCE_DIR + "/pil_quantize.py " +
+                                folder.string() + " " + std::to_string(SIDE);
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, out) != nullptr) {
+            double ms = 0;
+            if (std::sscanf(line, "diffusion_ms %lf", &ms) == 1) times.diffusion = ms / 1e3;
+            if (std::sscanf(line, "lookup_ms %lf", &ms) == 1) times.lookup = ms / 1e3;
+        }
+        pclose(out);
+    }
+    std::filesystem::remove_all(folder);
+    return times;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ErrspreadDiffusion)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -112,4 +154,17 @@ BENCHMARK(BM_ErrspreadLookupOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InverseMapBuild)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InverseMapExhaustive)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::TimeCollector times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const PillowTimes pillow = timePillow();
+    if (pillow.diffusion <= 0) std::printf("\n(Pillow could not be run through /usr/bin/python3.)\n");
+    const std::vector<bench::Comparison> rows = {
+        {"256 colours, with diffusion, against Pillow", "BM_ErrspreadDiffusion", "", 0, pillow.diffusion},
+        {"256 colours, lookup only, against Pillow", "BM_ErrspreadLookupOnly", "", 0, pillow.lookup},
+    };
+    bench::printComparisons(times, rows);
+    benchmark::Shutdown();
+    return 0;
+}

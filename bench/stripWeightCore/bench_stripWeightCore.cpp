@@ -1,11 +1,17 @@
-// stripWeightCore on a 4096 x 4096 image down to 2048 rows, against a plain loop over the same
-// data in the same run. Counters: output elements per second.
+// stripWeightCore on a 4096 x 4096 image down to 2048 rows (64 MiB of result), against OpenCV's
+// cubic resize (one thread) along the contiguous axis of the same data, and a plain loop, in the
+// same run; the whole call against the module's kernel alone on a result made beforehand.
+// Counters: output elements per second.
 #include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <random>
 
 #include "pak.h"
+#include "peer_ratio.h"
 #include "weighted_column_sum.h"
 
 namespace {
@@ -91,9 +97,37 @@ void Kernel(benchmark::State& state) {
     });
 }
 
+// The same work for OpenCV: each of our columns is a row of its matrix, resized from M to Q
+// samples with four-tap cubic weights.
+void CubicResize(benchmark::State& state) {
+    Data d = makeData(4, false);
+    const cv::Mat source(N, M, CV_64F, qlGetData(d.image.get()));
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::resize(source, out, cv::Size(Q, N), 0, 0, cv::INTER_CUBIC);
+        benchmark::DoNotOptimize(out.data);
+    }
+    setCounters(state, false);
+}
+
 }  // namespace
 
-BENCHMARK(Kernel)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
-BENCHMARK(Module)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLoop)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(Kernel)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Module)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainLoop)->ArgsProduct({{4}, {0}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CubicResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    cv::setNumThreads(1);
+    bench::registerMemoryLimit();
+    const double moved = (static_cast<double>(M) * N + static_cast<double>(Q) * N) * sizeof(double);
+    const std::vector<bench::Comparison> rows = {
+        {"P = 4, whole call against cubic resize", "Module/P:4/complex:0", "CubicResize", moved},
+        {"P = 4, kernel alone against cubic resize", "Kernel/P:4/complex:0", "CubicResize", moved},
+        {"P = 4, whole call against the kernel alone", "Module/P:4/complex:0", "Kernel/P:4/complex:0", 0},
+        {"P = 4 complex, whole call against the kernel alone", "Module/P:4/complex:1", "Kernel/P:4/complex:1", 0},
+        {"P = 16, whole call against the kernel alone", "Module/P:16/complex:0", "Kernel/P:16/complex:0", 0},
+        {"P = 4, plain loop against cubic resize", "PlainLoop/P:4/complex:0", "CubicResize", moved},
+    };
+    return bench::runAndCompare(argc, argv, rows);
+}

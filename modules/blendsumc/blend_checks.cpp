@@ -1,8 +1,11 @@
 #include "blend_checks.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "array_shape.h"
+#include "host_buffer.h"
+#include "module_error.h"
 
 namespace blendsumc {
 
@@ -26,21 +29,7 @@ void checkCounts(int numInputs) {
         pakErrMsgIdAndTxt("Images:blendsumc:tooManyInputs", "BLENDSUMC expected at most three inputs.");
 }
 
-// Everything after this reads IMAGES as a cell with an A1.
-void checkImagesCell(const qlArray* images) {
-    if (qlGetClassID(images) != qlCELL_CLASS || qlGetNumberOfElements(images) == 0)
-        pakErrMsgIdAndTxt("Images:blendsumc:imagesMustBeNonemptyCell", "%s",
-                          "Function blendsumc expected its first input argument, IMAGES, to be a nonempty cell array.");
-}
-
-// The kernels read the data block of SCALARS as plain doubles; anything else would be read as
-// garbage (another class, a sparse layout) or lose its imaginary part without a word.
-void checkScalarsDouble(const qlArray* scalars) {
-    if (!qlIsDouble(scalars) || qlIsSparse(scalars) || qlIsComplex(scalars))
-        pakErrMsgIdAndTxt("Images:blendsumc:scalarsMustBeDouble", "%s",
-                          "Function blendsumc expected its second input argument, SCALARS, to be a real, full double array.");
-}
-
+// Counts compared as unsigned, so the one-longer bound cannot overflow.
 void checkLength(const qlArray* images, const qlArray* scalars) {
     const auto imageCount = static_cast<uint64_t>(static_cast<uint32_t>(qlGetNumberOfElements(images)));
     const auto scalarCount = static_cast<uint64_t>(static_cast<uint32_t>(qlGetNumberOfElements(scalars)));
@@ -50,11 +39,24 @@ void checkLength(const qlArray* images, const qlArray* scalars) {
                           "to have the same length as IMAGES or be one element longer.");
 }
 
-}  // namespace
-
-[[noreturn]] void raiseOutOfMemory() {
-    pakErrMsgIdAndTxt("Images:blendsumc:outOfMemory", "%s", "Out of memory.");
+// Everything after the length reads IMAGES as a cell with an A1.
+void checkImagesCell(const qlArray* images) {
+    if (qlGetClassID(images) != qlCELL_CLASS || qlGetNumberOfElements(images) == 0)
+        raiseError("Images:blendsumc:imagesMustBeNonemptyCell",
+                   "Function blendsumc expected its first input argument, IMAGES, to be a nonempty cell array.");
 }
+
+// The kernels read the real block of SCALARS as doubles; a complex SCALARS is read that way
+// too. Only what that block cannot hold is refused: another class (its bytes are not
+// doubles) or a sparse layout (its block holds only the stored elements). Checked after every
+// other argument, so no other error changes.
+void checkScalarsReadable(const qlArray* scalars) {
+    if (!qlIsDouble(scalars) || qlIsSparse(scalars))
+        raiseError("Images:blendsumc:scalarsMustBeDouble",
+                   "Function blendsumc expected its second input argument, SCALARS, to be a full double array.");
+}
+
+}  // namespace
 
 const qlArray* imageAt(const qlArray* images, int32_t i) {
     const qlArray* a = qlGetCell(images, i);
@@ -62,18 +64,17 @@ const qlArray* imageAt(const qlArray* images, int32_t i) {
     return a;
 }
 
-
 void checkSameClassAndSize(const qlArray* images) {
     const qlArray* first = imageAt(images, 0);
     const int32_t n = qlGetNumberOfElements(images);
     for (int32_t i = 1; i < n; ++i) {
         const qlArray* a = imageAt(images, i);
         if (qlGetClassID(a) != qlGetClassID(first))
-            pakErrMsgIdAndTxt("Images:blendsum:mismatchedArrayClass", "%s",
-                              "Function blendsum expected its array input arguments (A1, A2, ...) to have the same class.");
+            raiseError("Images:blendsum:mismatchedArrayClass",
+                       "Function blendsum expected its array input arguments (A1, A2, ...) to have the same class.");
         if (!sameSize(first, a))
-            pakErrMsgIdAndTxt("Images:blendsum:mismatchedArraySize", "%s",
-                              "Function blendsum expected its array input arguments (A1, A2, ...) to be the same size.");
+            raiseError("Images:blendsum:mismatchedArraySize",
+                       "Function blendsum expected its array input arguments (A1, A2, ...) to be the same size.");
     }
 }
 
@@ -96,17 +97,12 @@ qlClassID parseOutputClass(const qlArray* outputClass) {
         {"int16", qlINT16_CLASS},   {"int32", qlINT32_CLASS},
     };
     if (!qlIsChar(outputClass)) raiseInvalidOutputClass();
-    char* text = qlArrayToString(outputClass);
-    if (text == nullptr) raiseOutOfMemory();
+    const HostBuffer<char> text(qlArrayToString(outputClass));
+    if (text == nullptr) raiseOutOfMemory(OUT_OF_MEMORY_ID);
     // Compared over the array's whole length, so a name followed by a NUL does not pass.
     const auto length = static_cast<size_t>(qlGetNumberOfElements(outputClass));
-    for (const Name& name : names) {
-        if (length == std::strlen(name.text) && std::memcmp(text, name.text, length) == 0) {
-            qlFree(text);
-            return name.classId;
-        }
-    }
-    qlFree(text);
+    for (const Name& name : names)
+        if (length == std::strlen(name.text) && std::memcmp(text.get(), name.text, length) == 0) return name.classId;
     raiseInvalidOutputClass();
 }
 
@@ -114,13 +110,13 @@ qlClassID checkInputs(int /*numOutputs*/, qlArray* /*outputs*/[], int numInputs,
     checkCounts(numInputs);
     const qlArray* images = inputs[0];
     const qlArray* scalars = inputs[1];
-    checkImagesCell(images);
-    checkScalarsDouble(scalars);
     checkLength(images, scalars);
+    checkImagesCell(images);
     checkSameClassAndSize(images);
     checkNumericRealFull(images);
-    if (numInputs == 3) return parseOutputClass(inputs[2]);
-    return qlGetClassID(imageAt(images, 0));
+    const qlClassID resultClass = numInputs == 3 ? parseOutputClass(inputs[2]) : qlGetClassID(imageAt(images, 0));
+    checkScalarsReadable(scalars);
+    return resultClass;
 }
 
 }  // namespace blendsumc

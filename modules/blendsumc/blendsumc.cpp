@@ -1,6 +1,7 @@
 // blendsumc: result = SCALARS(1) * A1 + ... + SCALARS(n) * An [+ SCALARS(n + 1)], converted to
 // the requested numeric class.
 #include "blend_checks.h"
+#include "host_buffer.h"
 #include "linear_combination.h"
 
 namespace {
@@ -17,8 +18,7 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     const qlArray* scalars = inputs[1];
     const int32_t imageCount = qlGetNumberOfElements(images);
 
-    auto** table = static_cast<const void**>(qlMalloc(sizeof(void*) * static_cast<size_t>(imageCount)));
-    if (table == nullptr) raiseOutOfMemory();
+    const auto table = makeHostBuffer<const void*>(static_cast<size_t>(imageCount), OUT_OF_MEMORY_ID);
     for (int32_t i = 0; i < imageCount; ++i) table[i] = qlGetData(imageAt(images, i));
 
     const qlArray* first = imageAt(images, 0);
@@ -30,6 +30,5 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     linearCombination.elementCount = qlGetNumberOfElements(first);
     linearCombination.imageCount = imageCount;
     linearCombination.scalarCount = qlGetNumberOfElements(scalars);
-    linearCombination.combine(static_cast<const double*>(qlGetData(scalars)), table, qlGetData(result));
-    qlFree(table);
+    linearCombination.combine(static_cast<const double*>(qlGetData(scalars)), table.get(), qlGetData(result));
 }

@@ -1,5 +1,5 @@
-// The weighted sum of n same-sized arrays plus an optional offset, one kernel per pair of
-// input element type and result class.
+// The module-wide instance of a linear combination: the classes and counts of one call, and
+// the choice of the kernel for its pair of input element type and result class.
 #pragma once
 
 #include "host_interface.h"
@@ -14,15 +14,9 @@ public:
     int32_t imageCount = 0;
     int32_t scalarCount = 0;
 
-    // Chooses the kernel by inputClass, then by outputClass, and runs it once over the result.
+    // Chooses the kernel by inputClass, then by outputClass, and runs it once over the result;
+    // a class without a kernel ends the call with the unsupported-data-type error.
     void combine(const double* scalars, const void* const* images, void* result) const;
-
-    template <typename In, typename Out>
-    void weightedSum(const double* scalars, const void* const* images, void* result) const;
-
-private:
-    template <typename In>
-    void combineInto(const double* scalars, const void* const* images, void* result) const;
 };
 
 }  // namespace blendsumc

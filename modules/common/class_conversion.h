@@ -1,6 +1,11 @@
-// Conversion of a combined double value to the element type of the result: NaN becomes 0,
-// values beyond the range saturate, the rest round to the nearest integer with halves away
-// from zero. Single keeps NaN and overflows to an infinity; double stores the value as is.
+// Conversion of a computed double to the element type of a result, the rules the modules
+// share. NaN becomes 0 and values beyond the range saturate for every integer class; the
+// rounding then differs by module:
+//   convertTo          halves away from zero, as trunc(v + 0.5) or trunc(v - 0.5) with the
+//                      half added in double precision (linear combinations, resampling);
+//   convertLimitedTo   limited to the range first, then floor(v + 0.5) (grayscale
+//                      morphology with heights).
+// Single keeps NaN and overflows to an infinity; double stores the value as is.
 #pragma once
 
 #include <cmath>
@@ -10,66 +15,48 @@
 
 #include "single_conversion.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+namespace class_conversion_detail {
 
-namespace blendsumc {
-
-// Nearest integer, halves away from zero, for |v| well inside the 64-bit range. Splitting off
-// the fraction is exact, whereas v + 0.5 rounds up for the largest double below one half.
-// Branch-free, since with image data the fraction is as good as random.
-inline int64_t roundHalfAway(double v) {
-    const auto whole = static_cast<int64_t>(v);  // toward zero
-    const double fraction = v - static_cast<double>(whole);
-    return whole + static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
-}
-
-template <typename Out>
-Out convertTo(double v) {
+// Double as is, single rounded to nearest, and for integer classes NaN to 0 and `integer`
+// for the rest.
+template <typename Out, typename Integer>
+Out convertWith(double v, Integer integer) {
     if constexpr (std::is_same_v<Out, double>) {
         return v;
     } else if constexpr (std::is_same_v<Out, float>) {
         return toSingle(v);
     } else {
-        using limits = std::numeric_limits<Out>;
         if (std::isnan(v)) return 0;
-        if (v > static_cast<double>(limits::max())) return limits::max();
-        if (v < static_cast<double>(limits::min())) return limits::min();
-        return static_cast<Out>(roundHalfAway(v));
+        return integer(v, static_cast<double>(std::numeric_limits<Out>::min()),
+                       static_cast<double>(std::numeric_limits<Out>::max()));
     }
 }
 
-// out[k] = convertTo<Out>(sums[k] + offset) for a block. For 8- and 16-bit results two values
-// go at a time through the same steps in vector registers (NaN to 0, saturate, split off the
-// fraction exactly, halves away from zero), which the compiler does not find on its own.
+}  // namespace class_conversion_detail
+
+// Adding the half in double precision is part of the rule, not an approximation of it:
+// callers' stored results rely on 0.49999999999999994 + 0.5 rounding up to 1, so the sum is
+// formed exactly as written and not replaced by an exact split of the fraction.
 template <typename Out>
-void convertBlock(const double* sums, double offset, Out* out, int32_t length) {
-    int32_t k = 0;
-#if defined(__SSE2__)
-    if constexpr (std::is_integral_v<Out> && sizeof(Out) <= 2) {
-        using limits = std::numeric_limits<Out>;
-        const __m128d lo = _mm_set1_pd(static_cast<double>(limits::min()));
-        const __m128d hi = _mm_set1_pd(static_cast<double>(limits::max()));
-        const __m128d add = _mm_set1_pd(offset);
-        const __m128d half = _mm_set1_pd(0.5);
-        const __m128d minusHalf = _mm_set1_pd(-0.5);
-        for (; k + 2 <= length; k += 2) {
-            __m128d v = _mm_add_pd(_mm_loadu_pd(sums + k), add);
-            v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));  // NaN becomes 0
-            v = _mm_min_pd(_mm_max_pd(v, lo), hi);  // saturated values are whole, so rounding keeps them
-            const __m128i whole = _mm_cvttpd_epi32(v);
-            const __m128d fraction = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
-            // All-ones lanes (-1) where the fraction reaches a half, moved to the low two 32-bit lanes.
-            const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(fraction, half)), 0x08);
-            const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(fraction, minusHalf)), 0x08);
-            const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, up), down);
-            out[k] = static_cast<Out>(_mm_cvtsi128_si32(rounded));
-            out[k + 1] = static_cast<Out>(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
-        }
-    }
-#endif
-    for (; k < length; ++k) out[k] = convertTo<Out>(sums[k] + offset);
+Out convertTo(double v) {
+    return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
+        if (x > highest) return std::numeric_limits<Out>::max();
+        if (x < lowest) return std::numeric_limits<Out>::min();
+        // In range, so x +- 0.5 truncated fits a 64-bit integer for every class up to 32 bits.
+        if (x < 0) return static_cast<Out>(static_cast<int64_t>(x - 0.5));
+        if (x > 0) return static_cast<Out>(static_cast<int64_t>(x + 0.5));
+        return 0;
+    });
 }
 
-}  // namespace blendsumc
+template <typename Out>
+Out convertLimitedTo(double v) {
+    return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
+        return static_cast<Out>(std::floor(std::fmin(std::fmax(x, lowest), highest) + 0.5));
+    });
+}
+
+// Earlier spelling, kept for code written against the linear-combination module's copy.
+namespace blendsumc {
+using ::convertTo;
+}

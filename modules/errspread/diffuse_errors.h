@@ -2,6 +2,7 @@
 // diffusion in integers when the error precision is at least the map's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // An 8-bit image as three planes of rows*cols bytes, column-major; a gray image passes the same
@@ -14,11 +15,12 @@ struct ColorPlanes {
     int32_t cols;
 };
 
-// The colour map in qe-bit or qm-bit units (whichever is larger) and its inverse map.
+// The inverse colour map in the result's own element type (uint8 for up to 256 colours, else
+// uint16), and the colour map in P-bit units, P = max(qm, qe).
+template <typename Index>
 struct ColorLookup {
-    const int32_t* inverseMap;  // 2^(3*qm) cells
-    const int32_t* mapInt;      // 3*numColors channel values, red block first
-    int32_t numColors;
+    const Index* cells;          // 2^(3*qm) cells, each its colour's number
+    const int32_t* colorValues;  // red, green and blue of colour c at 3c, 3c + 1, 3c + 2
     int32_t qm;
     int32_t qe;
 };
@@ -26,11 +28,16 @@ struct ColorLookup {
 // Work memory of the diffusion, owned by the caller; unused without diffusion.
 struct DiffusionWork {
     int32_t* tables;  // 4 * 2 * 2^qe entries: the tables for 1/16, 3/16, 5/16 and 7/16
-    int32_t* lines;   // 6 * rows entries: current and next line, three channels each
+    int32_t* lines;   // lineBufferEntries(rows): three lines of three channels each
 };
+
+// Each line buffer has a spare entry before and after the line, where the shares of errors
+// that would leave the picture at its top and bottom edges land unread.
+inline std::size_t lineBufferEntries(int32_t rows) { return 9 * (static_cast<std::size_t>(rows) + 2); }
 
 bool diffusesErrors(int32_t qm, int32_t qe);
 
 // Writes the colour number of pixel (i, j) at indices[i + j*rows].
-void diffuseErrors(const ColorPlanes& image, const ColorLookup& lookup, const DiffusionWork& work,
-                   uint16_t* indices);
+template <typename Index>
+void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index>& lookup, const DiffusionWork& work,
+                   Index* indices);

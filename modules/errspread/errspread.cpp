@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "diffuse_errors.h"
+#include "element_type.h"
 #include "errspread_args.h"
 #include "host_buffer.h"
 #include "host_interface.h"
 #include "invcmap.h"
+#include "module_error.h"
 
 namespace {
 
@@ -34,41 +36,40 @@ void scaleMap(const qlArray* map, int32_t bits, int32_t* mapInt) {
     for (int32_t t = 0; t < count; ++t) mapInt[t] = static_cast<int32_t>(top * values[t] + 0.5);
 }
 
-template <typename T>
-void storeIndices(const uint16_t* indices, size_t count, qlArray* out) {
-    T* data = static_cast<T*>(qlGetData(out));
-    for (size_t k = 0; k < count; ++k) data[k] = static_cast<T>(indices[k]);
+// The same values with each colour's three channels side by side, so the diffusion reads one
+// colour from one place.
+void interleaveColors(const int32_t* mapInt, int32_t numColors, int32_t* colorValues) {
+    for (int32_t c = 0; c < numColors; ++c)
+        for (int32_t ch = 0; ch < 3; ++ch) colorValues[3 * c + ch] = mapInt[c + ch * numColors];
 }
 
-void storeIndices(const uint16_t* indices, size_t count, qlArray* out) {
-    switch (qlGetClassID(out)) {
-        case qlUINT8_CLASS: storeIndices<uint8_t>(indices, count, out); break;
-        case qlUINT16_CLASS: storeIndices<uint16_t>(indices, count, out); break;
-        default: failErrspread("unsupportedOutputClass", "Unsupported output class.");
-    }
-}
-
-void reduceColors(const ErrspreadArgs& args, qlArray* out) {
+// The result holds the index buffer's entries directly (for uint8 their low byte), so the
+// per-pixel loops write it without a buffer in between; the inverse map is narrowed to the
+// same type, so it takes a quarter or half of the cache it would as 32-bit numbers.
+template <typename Index>
+void reduceInto(const ErrspreadArgs& args, Index* out) {
     const ColorPlanes image = planesOf(args.image);
     const int32_t numColors = qlGetM(args.map);
     const int32_t bits = std::max(args.qm, args.qe);
-    const size_t pixels = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols);
     const size_t cells = size_t{1} << (3 * args.qm);
     const bool diffuse = diffusesErrors(args.qm, args.qe);
 
-    const auto indices = makeHostBuffer<uint16_t>(pixels, OUT_OF_MEMORY_ID);
     const auto inverseMap = makeHostBuffer<int32_t>(cells, OUT_OF_MEMORY_ID);
     const auto mapInt = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
     const auto tables = makeHostBuffer<int32_t>(diffuse ? 8 * (size_t{1} << args.qe) : 1, OUT_OF_MEMORY_ID);
-    const auto lines = makeHostBuffer<int32_t>(diffuse ? 6 * static_cast<size_t>(image.rows) : 1, OUT_OF_MEMORY_ID);
+    const auto lines = makeHostBuffer<int32_t>(diffuse ? lineBufferEntries(image.rows) : 1, OUT_OF_MEMORY_ID);
     scaleMap(args.map, bits, mapInt.get());
     {
         const auto distances = makeHostBuffer<uint32_t>(cells, OUT_OF_MEMORY_ID);
         buildInverseColormap(numColors, mapInt.get(), args.qm, bits, distances.get(), inverseMap.get());
     }
-    const ColorLookup lookup{inverseMap.get(), mapInt.get(), numColors, args.qm, args.qe};
-    diffuseErrors(image, lookup, DiffusionWork{tables.get(), lines.get()}, indices.get());
-    storeIndices(indices.get(), pixels, out);
+    const auto narrowMap = makeHostBuffer<Index>(cells, OUT_OF_MEMORY_ID);
+    std::transform(inverseMap.get(), inverseMap.get() + cells, narrowMap.get(),
+                   [](int32_t c) { return static_cast<Index>(c); });
+    const auto colorValues = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
+    interleaveColors(mapInt.get(), numColors, colorValues.get());
+    const ColorLookup<Index> lookup{narrowMap.get(), colorValues.get(), args.qm, args.qe};
+    diffuseErrors(image, lookup, DiffusionWork{tables.get(), lines.get()}, out);
 }
 
 }  // namespace
@@ -79,6 +80,11 @@ void pakFunction(int /*numOutputs*/, qlArray* outputs[], int numInputs, const ql
     const int32_t outDims[2] = {dims[0], dims[1]};
     const qlClassID outClass = qlGetM(args.map) <= 256 ? qlUINT8_CLASS : qlUINT16_CLASS;
     qlArray* out = qlCreateNumericArray(2, outDims, outClass, qlREAL);
-    if (!qlIsEmpty(out)) reduceColors(args, out);
+    if (!qlIsEmpty(out)) {
+        const auto reduce = [&]<typename Index>() { reduceInto(args, static_cast<Index*>(qlGetData(out))); };
+        withElementType<uint8_t, uint16_t>(outClass, reduce, [] {
+            raiseError("Images:errspread:unsupportedOutputClass", "Unsupported output class.");
+        });
+    }
     outputs[0] = out;
 }

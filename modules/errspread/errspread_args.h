@@ -15,7 +15,5 @@ struct ErrspreadArgs {
 // The largest bit count the 32-bit distances and error tables can serve.
 constexpr int32_t MAX_COLOR_BITS = 15;
 
-[[noreturn]] void failErrspread(const char* reason, const char* message);
-
 // Raises the first failing check's error; otherwise returns the inputs with Qm and Qe truncated.
 ErrspreadArgs checkInputs(int numInputs, const qlArray* inputs[]);

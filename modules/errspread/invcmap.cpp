@@ -142,7 +142,8 @@ Reach scanBlueCells(ColormapScan& s, bool restart) {
     }
     fillBlueDown(s, blue, cell, distB, incB, newLo);
 
-    // Limits narrow only once the claimed run has started shrinking on that side.
+    // Limits narrow only once the claimed run has started shrinking on that side; kept from
+    // the simple scan because R's ends along blue are concave and convex in green (invcmap.h).
     if (newHi < s.lastHiB) s.hiB = newHi;
     if (newLo > s.lastLoB) s.loB = newLo;
     s.lastHiB = newHi;
@@ -179,7 +180,7 @@ Reach scanGreenRows(ColormapScan& s, bool restart) {
             }
             changed = true;
         } else if (changed && row == Reach::FAR) {
-            break;
+            break;  // not at the first row without a claim: a near one may precede more claims
         }
         near = near || row == Reach::NEAR;
         s.posG += s.side;
@@ -205,7 +206,7 @@ Reach scanGreenRows(ColormapScan& s, bool restart) {
                 changed = true;
             }
         } else if (changed && row == Reach::FAR) {
-            break;
+            break;  // as upward: only beyond the rows that come near
         }
         near = near || row == Reach::NEAR;
         incG -= s.grow;
@@ -216,8 +217,9 @@ Reach scanGreenRows(ColormapScan& s, bool restart) {
         first = false;
     }
 
-    // The rows a colour claims in one plane are not a sure bound for the next plane (a plane
-    // can cross the region's edge between row centres), so the row limits stay the full range.
+    // No narrowing of the row limits, unlike the blue limits: the rows a colour claims in one
+    // plane are not a sure bound for the next plane (a plane can cross the region's edge
+    // between row centres), so the row limits stay the full range.
     return changed ? Reach::CLAIMED : near ? Reach::NEAR : Reach::FAR;
 }
 
@@ -230,7 +232,7 @@ void scanRedPlanes(ColormapScan& s, int32_t home) {
     for (int32_t red = s.hr; red < s.side; ++red) {
         const Reach plane = scanGreenRows(s, first);
         if (plane == Reach::CLAIMED) changed = true;
-        else if (changed && plane == Reach::FAR) break;
+        else if (changed && plane == Reach::FAR) break;  // planes too go on while they come near
         s.distR += static_cast<uint32_t>(s.incR);
         s.incR += s.grow;
         s.posR += s.sideSquared;
@@ -244,7 +246,7 @@ void scanRedPlanes(ColormapScan& s, int32_t home) {
     for (int32_t red = s.hr - 1; red >= 0; --red) {
         const Reach plane = scanGreenRows(s, first);
         if (plane == Reach::CLAIMED) changed = true;
-        else if (changed && plane == Reach::FAR) break;
+        else if (changed && plane == Reach::FAR) break;  // as upward
         s.posR -= s.sideSquared;
         s.incR -= s.grow;
         s.distR -= static_cast<uint32_t>(s.incR);

@@ -32,9 +32,3 @@ void weightedColumnSum(const double* source, int32_t M, int32_t N, int32_t K, do
         }
     }
 }
-
-int64_t firstIndexOutOfRange(const int32_t* indices, int64_t count, int32_t M) {
-    for (int64_t e = 0; e < count; ++e)
-        if (indices[e] < 0 || indices[e] >= M) return e;
-    return -1;
-}

@@ -9,6 +9,3 @@
 // with weights and indices P x Q column-major. Does nothing when `destination` is absent.
 void weightedColumnSum(const double* source, int32_t M, int32_t N, int32_t K, double* destination, int32_t Q,
                        const double* weights, int32_t P, const int32_t* indices);
-
-// The first index outside 0 … M-1 among the P x Q indices, as its element number, or -1.
-int64_t firstIndexOutOfRange(const int32_t* indices, int64_t count, int32_t M);

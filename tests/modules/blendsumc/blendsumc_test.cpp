@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "allocation_failures.h"
 #include "call_scope.h"
 #include "module_test.h"
 #include "pak.h"
@@ -93,51 +95,127 @@ pak::CallResult blend(const qlArray* images, const qlArray* scalars, std::option
 // ---------------------------------------------------------------------------------------------
 // Argument checks
 
-TEST(BlendsumcArguments, InputCountsAreCheckedFirst) {
-    ArrayPtr images = cellOf(row({1}));
-    ArrayPtr scalars = row({1});
-    ArrayPtr name = pak::makeString("uint8");
-    EXPECT_TRUE(failedWith(pak::call("blendsumc", {}), "Images:blendsumc:tooFewInputs", TOO_FEW));
-    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get()}), "Images:blendsumc:tooFewInputs", TOO_FEW));
-    EXPECT_TRUE(failedWith(pak::call("blendsumc", {images.get(), scalars.get(), name.get(), name.get()}),
-                           "Images:blendsumc:tooManyInputs", TOO_MANY));
-    // Too many wins over every later fault: here IMAGES is not even a cell.
-    EXPECT_TRUE(failedWith(pak::call("blendsumc", {scalars.get(), scalars.get(), scalars.get(), scalars.get()}),
-                           "Images:blendsumc:tooManyInputs", TOO_MANY));
+template <typename... Arrays>
+std::vector<ArrayPtr> list(Arrays... arrays) {
+    std::vector<ArrayPtr> v;
+    (v.push_back(std::move(arrays)), ...);
+    return v;
 }
 
-TEST(BlendsumcArguments, ImagesMustBeANonemptyCell) {
-    ArrayPtr scalars = row({1});
-    ArrayPtr notCell = row({1});
-    ArrayPtr emptyCell = pak::makeCell({});
-    EXPECT_TRUE(failedWithId(blend(notCell.get(), scalars.get()), "Images:blendsumc:imagesMustBeNonemptyCell"));
-    EXPECT_TRUE(failedWithId(blend(emptyCell.get(), scalars.get()), "Images:blendsumc:imagesMustBeNonemptyCell"));
-}
+ArrayPtr singles(int count) { return pak::makeArray<float>({1, count}, std::vector<float>(count, 1.0f)); }
+ArrayPtr doubles(int count) { return pak::makeArray<double>({1, count}, std::vector<double>(count, 1.0)); }
 
-TEST(BlendsumcArguments, ScalarsMustBeRealFullDouble) {
-    ArrayPtr images = cellOf(row({1, 2}));
-    const ArrayPtr badScalars[] = {
-        pak::makeArray<float>({1, 1}, {1.0f}),
-        pak::makeArray<int32_t>({1, 1}, {1}),
-        pak::makeLogical({1, 1}, {1}),
-        pak::makeSparse(1, 1),
-        pak::makeComplex<double>({1, 1}, {1.0}, {1.0}),
-    };
-    for (const ArrayPtr& scalars : badScalars)
-        EXPECT_TRUE(failedWithId(blend(images.get(), scalars.get()), "Images:blendsumc:scalarsMustBeDouble"))
-            << qlGetClassID(scalars.get());
+const std::string NOT_A_CELL = "Function blendsumc expected its first input argument, IMAGES, to be a nonempty cell array.";
+const std::string SCALARS_CLASS = "Function blendsumc expected its second input argument, SCALARS, to be a full double array.";
+
+struct CheckCase {
+    const char* name;
+    std::function<std::vector<ArrayPtr>()> inputs;
+    const char* identifier;
+    const std::string* message;
+};
+
+// In the order the checks run. Each row breaks its own check and, where it can, every check
+// after it too (single SCALARS of the wrong length, an unknown class name, arrays of mixed
+// class, size and kind), so a check moved earlier or later changes some row's error.
+const CheckCase checkCases[] = {
+    {"no inputs", [] { return std::vector<ArrayPtr>{}; }, "Images:blendsumc:tooFewInputs", &TOO_FEW},
+    {"one input", [] { return list(singles(3)); },
+     "Images:blendsumc:tooFewInputs", &TOO_FEW},
+    {"four inputs", [] {
+         auto v = list(singles(3), singles(7), pak::makeString("bogus"));
+         v.push_back(pak::makeString("bogus"));
+         return v;
+     },
+     "Images:blendsumc:tooManyInputs", &TOO_MANY},
+    {"length before the cell", [] { return list(singles(3), singles(7), pak::makeString("bogus")); },
+     "Images:blendsumc:mismatchedLength", &LENGTH},
+    {"length before the arrays", [] {
+         return list(pak::makeCell(list(pak::makeString("ab"), pak::makeArray<float>({3, 1}))), singles(4),
+                     pak::makeString("bogus"));
+     },
+     "Images:blendsumc:mismatchedLength", &LENGTH},
+    {"a double SCALARS of the wrong length", [] {
+         return list(pak::makeCell(list(row({1}), row({2}), row({3}))), doubles(5));
+     },
+     "Images:blendsumc:mismatchedLength", &LENGTH},
+    {"a complex double SCALARS of the wrong length", [] {
+         return list(pak::makeCell(list(row({1}), row({2}))), pak::makeComplex<double>({1, 1}, {1}, {1}));
+     },
+     "Images:blendsumc:mismatchedLength", &LENGTH},
+    {"IMAGES not a cell", [] { return list(singles(2), singles(2), pak::makeString("bogus")); },
+     "Images:blendsumc:imagesMustBeNonemptyCell", &NOT_A_CELL},
+    {"IMAGES an empty cell", [] { return list(pak::makeCell({}), singles(1), pak::makeString("bogus")); },
+     "Images:blendsumc:imagesMustBeNonemptyCell", &NOT_A_CELL},
+    {"class before size, before an invalid A1", [] {
+         return list(pak::makeCell(list(pak::makeString("ab"), pak::makeArray<float>({3, 1}))), singles(2),
+                     pak::makeString("bogus"));
+     },
+     "Images:blendsum:mismatchedArrayClass", &CLASS},
+    {"size of A2 before class of A3", [] {
+         return list(pak::makeCell(list(pak::makeArray<double>({2, 2}), pak::makeArray<double>({1, 4}),
+                                        pak::makeArray<float>({2, 2}))),
+                     singles(3), pak::makeString("bogus"));
+     },
+     "Images:blendsum:mismatchedArraySize", &SIZE},
+    {"size before kind", [] {
+         return list(pak::makeCell(list(pak::makeString("ab"), pak::makeString("abc"))), singles(2),
+                     pak::makeString("bogus"));
+     },
+     "Images:blendsum:mismatchedArraySize", &SIZE},
+    {"trailing dimension counts for size", [] {
+         return list(pak::makeCell(list(pak::makeArray<uint8_t>({2, 2}), pak::makeArray<uint8_t>({2, 2, 1, 2}))),
+                     doubles(2));
+     },
+     "Images:blendsum:mismatchedArraySize", &SIZE},
+    {"complex A2 among equal arrays", [] {
+         return list(pak::makeCell(list(pak::makeArray<double>({1, 2}), pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4}))),
+                     singles(2), pak::makeString("bogus"));
+     },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"sparse arrays", [] { return list(pak::makeCell(list(pak::makeSparse(2, 2), pak::makeSparse(2, 2))), doubles(2)); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"char arrays", [] { return list(pak::makeCell(list(pak::makeString("ab"), pak::makeString("cd"))), doubles(2)); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"cells inside IMAGES", [] { return list(pak::makeCell(list(pak::makeCell({}), pak::makeCell({}))), doubles(2)); },
+     "Images:blendsum:invalidArray", &INVALID},
+    {"class name before SCALARS' class", [] {
+         return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("UINT8"));
+     },
+     "Images:blendsum:invalidOutputClass", &OUTPUT_CLASS},
+    {"single SCALARS", [] { return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("uint8")); },
+     "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
+    {"int32 SCALARS", [] { return list(pak::makeCell(list(row({1}))), pak::makeArray<int32_t>({1, 1}, {1})); },
+     "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
+    {"logical SCALARS", [] { return list(pak::makeCell(list(row({1}))), pak::makeLogical({1, 1}, {1})); },
+     "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
+    {"SCALARS' class before the dispatch", [] {
+         return list(pak::makeCell(list(pak::makeLogical({1, 2}, {0, 1}))), singles(1));
+     },
+     "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
+    // Its block holds only the stored elements, so it cannot be read as n doubles.
+    {"sparse SCALARS", [] { return list(pak::makeCell(list(row({1}))), pak::makeSparse(1, 1)); },
+     "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
+};
+
+TEST(BlendsumcArguments, ChecksRunInOrderAndTheFirstFailingOneDecides) {
+    for (const CheckCase& c : checkCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ArrayPtr> inputs = c.inputs();
+        std::vector<const qlArray*> raw;
+        for (const ArrayPtr& a : inputs) raw.push_back(a.get());
+        EXPECT_TRUE(failedWith(pak::call("blendsumc", raw), c.identifier, *c.message));
+    }
 }
 
 TEST(BlendsumcArguments, ScalarsHaveTheLengthOfImagesOrOneMore) {
-    std::vector<ArrayPtr> three;
-    for (int i = 0; i < 3; ++i) three.push_back(row({1, 2}));
-    ArrayPtr images = pak::makeCell(std::move(three));
+    ArrayPtr images = pak::makeCell(list(row({1, 2}), row({1, 2}), row({1, 2})));
     struct Case {
         int scalarCount;
         bool accepted;
     };
     for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}, Case{4, true}, Case{5, false}}) {
-        ArrayPtr scalars = pak::makeArray<double>({1, c.scalarCount}, std::vector<double>(c.scalarCount, 1.0));
+        ArrayPtr scalars = doubles(c.scalarCount);
         pak::CallResult r = blend(images.get(), scalars.get());
         if (c.accepted)
             EXPECT_TRUE(succeeded(r)) << c.scalarCount;
@@ -146,62 +224,12 @@ TEST(BlendsumcArguments, ScalarsHaveTheLengthOfImagesOrOneMore) {
     }
 }
 
-struct ArraysCase {
-    const char* name;
-    std::vector<ArrayPtr> (*images)();
-    const char* identifier;
-    const std::string* message;
-};
-
-std::vector<ArrayPtr> list(ArrayPtr a, ArrayPtr b, ArrayPtr c = nullptr) {
-    std::vector<ArrayPtr> v;
-    v.push_back(std::move(a));
-    v.push_back(std::move(b));
-    if (c) v.push_back(std::move(c));
-    return v;
-}
-
-const ArraysCase arraysCases[] = {
-    {"class before size",
-     [] { return list(pak::makeArray<double>({2, 2}), pak::makeArray<float>({3, 1})); },
-     "Images:blendsum:mismatchedArrayClass", &CLASS},
-    {"size of A2 before class of A3",
-     [] { return list(pak::makeArray<double>({2, 2}), pak::makeArray<double>({1, 4}), pak::makeArray<float>({2, 2})); },
-     "Images:blendsum:mismatchedArraySize", &SIZE},
-    {"trailing dimension counts for size",
-     [] { return list(pak::makeArray<uint8_t>({2, 2}), pak::makeArray<uint8_t>({2, 2, 1, 2})); },
-     "Images:blendsum:mismatchedArraySize", &SIZE},
-    {"complex A2 among equal arrays",
-     [] { return list(pak::makeArray<double>({1, 2}), pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4})); },
-     "Images:blendsum:invalidArray", &INVALID},
-    {"sparse arrays",
-     [] { return list(pak::makeSparse(2, 2), pak::makeSparse(2, 2)); },
-     "Images:blendsum:invalidArray", &INVALID},
-    {"char arrays",
-     [] { return list(pak::makeString("ab"), pak::makeString("cd")); },
-     "Images:blendsum:invalidArray", &INVALID},
-    {"cells inside IMAGES",
-     [] { return list(pak::makeCell({}), pak::makeCell({})); },
-     "Images:blendsum:invalidArray", &INVALID},
-    {"class mismatch found before an invalid A1",
-     [] { return list(pak::makeString("ab"), pak::makeArray<double>({1, 2})); },
-     "Images:blendsum:mismatchedArrayClass", &CLASS},
-};
-
-TEST(BlendsumcArguments, ArraysAgreeInClassThenSizeThenAreNumericRealFull) {
-    for (const ArraysCase& c : arraysCases) {
-        std::vector<ArrayPtr> items = c.images();
-        ArrayPtr scalars = pak::makeArray<double>({1, static_cast<int32_t>(items.size())},
-                                                  std::vector<double>(items.size(), 1.0));
-        ArrayPtr images = pak::makeCell(std::move(items));
-        EXPECT_TRUE(failedWith(blend(images.get(), scalars.get()), c.identifier, *c.message)) << c.name;
-    }
-}
-
-TEST(BlendsumcArguments, LengthIsCheckedBeforeTheArrays) {
-    ArrayPtr images = pak::makeCell(list(pak::makeArray<double>({2, 2}), pak::makeArray<float>({3, 1})));
-    ArrayPtr scalars = row({1, 2, 3, 4});
-    EXPECT_TRUE(failedWith(blend(images.get(), scalars.get()), "Images:blendsumc:mismatchedLength", LENGTH));
+TEST(BlendsumcArguments, ComplexScalarsAreReadThroughTheirRealPart) {
+    ArrayPtr images = pak::makeCell(list(row({10, 20}), row({1, 2})));
+    ArrayPtr scalars = pak::makeComplex<double>({1, 3}, {0.5, 3, 1}, {100, 100, 100});
+    pak::CallResult r = blend(images.get(), scalars.get());
+    ASSERT_TRUE(succeeded(r));
+    EXPECT_EQ(pak::values<double>(r.output(0)), (std::vector<double>{9, 17}));
 }
 
 TEST(BlendsumcArguments, OutputClassNamesMatchWholeAndCaseSensitively) {
@@ -261,29 +289,32 @@ struct ConversionCase {
     std::vector<double> expected;
 };
 
+// v + 0.5 is formed in double precision: for the largest double below one half the sum rounds
+// to 1, so it gives 1; below 2.5 the sum is exact, so the largest double there gives 2.
 const double largestBelowHalf = std::nextafter(0.5, 0.0);
+double belowHalfAbove(double whole) { return std::nextafter(whole + 0.5, 0.0); }
 const double singleMax = std::numeric_limits<float>::max();
 const double singleOverflow = 340282356779733661637539395458142568448.0;  // halfway from the largest single to 2^128
 
 const ConversionCase conversionCases[] = {
     {"uint8",
-     {2.5, 2.4999, 254.5, 255.4, 300, -0.4, NaN, Inf, -Inf, 0.5, largestBelowHalf, -3, 7},
-     {3, 2, 255, 255, 255, 0, 0, 255, 0, 1, 0, 0, 7}},
+     {2.5, 2.4999, 254.5, 255.4, 300, -0.4, NaN, Inf, -Inf, 0.5, largestBelowHalf, -3, 7, belowHalfAbove(2)},
+     {3, 2, 255, 255, 255, 0, 0, 255, 0, 1, 1, 0, 7, 2}},
     {"int8",
-     {2.5, -2.5, -0.5, 127.5, -128.4, -128.6, NaN, 126.5, -127.5, -largestBelowHalf, 0, Inf, -Inf},
-     {3, -3, -1, 127, -128, -128, 0, 127, -128, 0, 0, 127, -128}},
+     {2.5, -2.5, -0.5, 127.5, -128.4, -128.6, NaN, 126.5, -127.5, -largestBelowHalf, largestBelowHalf, 0, Inf, -Inf},
+     {3, -3, -1, 127, -128, -128, 0, 127, -128, -1, 1, 0, 127, -128}},
     {"uint16",
-     {1.5, 65534.5, 65535.4, 1e9, -1, NaN, 0.4},
-     {2, 65535, 65535, 65535, 0, 0, 0}},
+     {1.5, 65534.5, 65535.4, 1e9, -1, NaN, 0.4, largestBelowHalf},
+     {2, 65535, 65535, 65535, 0, 0, 0, 1}},
     {"int16",
      {-1.5, 32766.5, 32767.5, -32767.5, -32768.5, 1e9, NaN},
      {-2, 32767, 32767, -32768, -32768, 32767, 0}},
     {"uint32",
-     {4294967294.5, 4294967295.4, 5e9, 2147483648.5, -0.6, NaN, Inf},
-     {4294967295, 4294967295, 4294967295, 2147483649, 0, 0, 4294967295}},
+     {4294967294.5, 4294967295.4, 5e9, 2147483648.5, -0.6, NaN, Inf, largestBelowHalf},
+     {4294967295, 4294967295, 4294967295, 2147483649, 0, 0, 4294967295, 1}},
     {"int32",
-     {2147483646.5, 2147483647.4, -2147483647.5, -2147483648.6, 3e9, -2.5, NaN, -Inf},
-     {2147483647, 2147483647, -2147483648.0, -2147483648.0, 2147483647, -3, 0, -2147483648.0}},
+     {2147483646.5, 2147483647.4, -2147483647.5, -2147483648.6, 3e9, -2.5, NaN, -Inf, -largestBelowHalf},
+     {2147483647, 2147483647, -2147483648.0, -2147483648.0, 2147483647, -3, 0, -2147483648.0, -1}},
     {"single",
      {0.1, 1e39, -1e39, singleMax, singleOverflow, std::nextafter(singleOverflow, 0.0), -singleOverflow},
      {static_cast<double>(0.1f), Inf, -Inf, singleMax, Inf, singleMax, -Inf}},
@@ -414,13 +445,14 @@ const ClassInfo classes[] = {
     {qlDOUBLE_CLASS, "double", -1e6, 1e6, false},
 };
 
-// Nearest integer with halves away from zero, then the class range; NaN gives 0.
+// NaN gives 0, the class range saturates, the rest is trunc(v + 0.5) or trunc(v - 0.5).
 double referenceConvert(double v, const ClassInfo& out) {
     if (out.classId == qlDOUBLE_CLASS) return v;
     if (out.classId == qlSINGLE_CLASS) return static_cast<float>(v);  // inputs keep v inside the single range
     if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    return std::min(std::max(r, out.low), out.high);
+    if (v > out.high) return out.high;
+    if (v < out.low) return out.low;
+    return v < 0 ? std::trunc(v - 0.5) : v > 0 ? std::trunc(v + 0.5) : 0;
 }
 
 // Values exact in the class: its ends, zero, and a spread in between (halves for floating).
@@ -467,35 +499,33 @@ TEST(BlendsumcKernels, EveryPairOfClassesMatchesThePlainSum) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Failed allocations end the call with an error and leave nothing behind.
+// Each allocation failing in turn ends the call with an out-of-memory error (the runtime
+// reclaims what the call held). The call that gets every allocation runs in strict mode, so a
+// work block the module forgets to free fails it.
 
-struct AllocationCase {
-    int64_t succeedFirst;
-    bool withOutputClass;
-    const char* identifier;
-};
-
-TEST(BlendsumcMemory, FailedAllocationsEndTheCallCleanly) {
-    const AllocationCase cases[] = {
-        {0, false, "Images:blendsumc:outOfMemory"},  // the pointer table
-        {0, true, "Images:blendsumc:outOfMemory"},   // the class-name text
-        {1, true, "Images:blendsumc:outOfMemory"},   // the pointer table after the text
-        {1, false, "ql:array:outOfMemory"},          // the result array
-    };
+TEST(BlendsumcMemory, EachFailedAllocationEndsTheCallAndTheFullCallFreesItsWork) {
+    ASSERT_TRUE(pak::strictMode());
     ArrayPtr images = pak::makeCell(list(row({1, 2}), row({3, 4})));
     ArrayPtr scalars = row({1, 1});
     ArrayPtr name = pak::makeString("int16");
-    for (const AllocationCase& c : cases) {
-        const int64_t blocks = ql::liveBlockCount();
-        const int64_t arrays = ql::liveArrayCount();
+    struct Case {
+        bool withOutputClass;
+        std::vector<std::string> identifiers;  // of each failure in turn
+    };
+    const Case cases[] = {
+        {false, {"Images:blendsumc:outOfMemory", "ql:array:outOfMemory"}},  // pointer table, result
+        {true, {"Images:blendsumc:outOfMemory", "Images:blendsumc:outOfMemory", "ql:array:outOfMemory"}},  // text first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withOutputClass);
         std::vector<const qlArray*> inputs{images.get(), scalars.get()};
         if (c.withOutputClass) inputs.push_back(name.get());
-        ql::failAllocationsAfter(c.succeedFirst);
-        pak::CallResult r = pak::call("blendsumc", inputs);
-        ql::failAllocationsAfter(-1);
-        EXPECT_TRUE(failedWithId(r, c.identifier)) << c.succeedFirst << ' ' << c.withOutputClass;
-        EXPECT_EQ(ql::liveBlockCount(), blocks);
-        EXPECT_EQ(ql::liveArrayCount(), arrays);
+        const AllocationFailureRun run = failEachAllocationInTurn([&] { return pak::call("blendsumc", inputs); });
+        std::vector<std::string> identifiers;
+        for (const pak::CallResult& r : run.failures) identifiers.push_back(r.identifier);
+        EXPECT_EQ(identifiers, c.identifiers);
+        ASSERT_TRUE(run.succeeded);
+        EXPECT_EQ(asDoubles(run.success.output(0)), (std::vector<double>{4, 6}));
     }
 }
 
@@ -503,7 +533,7 @@ TEST(BlendsumcMemory, FailedAllocationsEndTheCallCleanly) {
 
 namespace {
 
-// The block loop must step to the very end of an array at the 32-bit element limit without its
+// The element loop must step to the very end of an array at the 32-bit element limit without its
 // index overflowing (the sanitizer build reports the overflow; an optimised one may write
 // through a wrapped index). One byte per element keeps this to 4 GiB.
 TEST(BlendsumcLarge, TheLastElementsOfTheLargestArrayAreCombined) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "allocation_failures.h"
 #include "call_scope.h"
 #include "module_test.h"
 #include "pak.h"
@@ -201,32 +202,63 @@ TEST(Errspread, SingleRowPassesFiveSixteenthsToTheNextColumnOnly) {
     EXPECT_EQ(indicesOf(c.output(0)), (std::vector<uint16_t>{0, 1, 0}));
 }
 
-TEST(Errspread, RunningOutOfMemoryEndsTheCallCleanly) {
+// Black and white, Qm 1, a 3 x 2 gray picture: every rule of the scaling, the shares and the
+// clamp decides some pixel, and the picture's top, bottom and right edges drop shares. Worked by
+// hand (value -> clamped -> colour, error; shares 7/16, 5/16, 3/16, 1/16):
+//   Qe 4: d = 16, e0 = 0. Scaled 208 196 161 | 158 254 153 -> 12 12 9 | 9 15 9 (v * 15/255 + 0.5).
+//     (0,0) 12 -> white 15, err -3: -1 0 0 0         (1,0) 12 - 1 = 11 -> white, err -4: -1 -1 0 0
+//     (2,0) 9 - 1 = 8 -> white, err -7: 7/16 and 1/16 leave the picture, 5/16 -2, 3/16 -1
+//     (0,1) 9 + 0 + 0 = 9 -> white, err -6: -2 (3/16 of (0,0) went above the picture)
+//     (1,1) 15 + 0 - 1 - 1 - 2 = 11 -> white, err -4: -1    (2,1) 9 + 0 - 2 - 1 = 6 -> black.
+//   Qe 12: d = 4096, e0 = 128: a share is (128 + k|err|)/16 with the sign of err, so even an
+//     error of 0 passes 8. Scaled 3340 3148 2585 | 2537 4079 2457.
+//     (0,0) white, err -755: -338 -243 -149 -55     (1,0) 2810 white, err -1285: -570 -409 -248 -88
+//     (2,0) 2015 black, err 2015: 889 637 385 133   (0,1) 2537 - 243 - 248 = 2046 black, err 2046: 903
+//     (1,1) 4079 - 55 - 409 + 385 + 903 = 4903, clamped to 4095: white, err 0: 8
+//     (2,1) 2457 - 88 + 637 + 8 = 3014 -> white.
+// Without the bias, with shares rounded toward minus infinity, with the scaling truncated, or
+// with the 7/16 and 5/16 or the 3/16 and 1/16 shares swapped, some pixel comes out otherwise.
+TEST(Errspread, ScalingSharesAndBiasMatchHandWorkedValues) {
+    const TestImage picture{3, 2, {{208, 196, 161, 158, 254, 153}}};
+    const struct {
+        double qe;
+        std::vector<uint16_t> expected;
+    } cases[] = {
+        {4, {1, 1, 1, 1, 1, 0}},
+        {12, {1, 1, 0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const pak::CallResult r = reduce(picture, BLACK_WHITE, 1, c.qe);
+        ASSERT_TRUE(succeeded(r));
+        EXPECT_EQ(indicesOf(r.output(0)), c.expected) << "Qe " << c.qe;
+    }
+}
+
+// Each allocation failing in turn ends the call with an out-of-memory error (the runtime
+// reclaims what the call held). The call that gets every allocation runs in strict mode, so a
+// work buffer the module forgets to free fails it, and its result is checked.
+TEST(Errspread, EachFailedAllocationEndsTheCallAndTheFullCallFreesItsWork) {
+    ASSERT_TRUE(pak::strictMode());
     const TestImage image = randomImage(9, 7, 3, 5);
     const ColorMap map = randomMap(20, 6);
     for (double qe : {8.0, 2.0}) {
-        const int64_t blocks = ql::liveBlockCount();
-        int moduleFailures = 0;
-        bool done = false;
+        SCOPED_TRACE(qe);
         pak::ArrayPtr x = arrayOf(image), m = arrayOf(map), a = pak::makeScalar(4), b = pak::makeScalar(qe);
-        for (int64_t n = 0; n < 20 && !done; ++n) {
-            ql::failAllocationsAfter(n);  // the inputs are made already: only the module's allocations count
-            const pak::CallResult r = pak::call("errspread", {x.get(), m.get(), a.get(), b.get()});
-            ql::failAllocationsAfter(-1);
-            if (r.ok) {
-                done = true;
-                EXPECT_EQ(indicesOf(r.output(0)), referenceReduce(image, map, 4, static_cast<int32_t>(qe)));
-            } else if (r.identifier == "Images:errspread:outOfMemory") {
+        const AllocationFailureRun run =
+            failEachAllocationInTurn([&] { return pak::call("errspread", {x.get(), m.get(), a.get(), b.get()}); });
+        int moduleFailures = 0;
+        for (const pak::CallResult& r : run.failures) {
+            if (r.identifier == "Images:errspread:outOfMemory") {
                 EXPECT_EQ(r.message, "Out of memory.");
                 ++moduleFailures;
             } else {
-                EXPECT_EQ(r.identifier.rfind("ql:array:", 0), 0u) << r;
+                EXPECT_EQ(r.identifier, "ql:array:outOfMemory") << r;
             }
-            EXPECT_EQ(ql::liveBlockCount(), blocks);
         }
-        EXPECT_TRUE(done) << qe;
-        // Index buffer, inverse map, scaled map, tables, line buffers and distances.
-        EXPECT_GE(moduleFailures, 6) << qe;
+        // Inverse map, scaled map, tables, line buffers, distances, narrow map and colours.
+        EXPECT_GE(moduleFailures, 7);
+        ASSERT_TRUE(run.succeeded);
+        EXPECT_EQ(indicesOf(run.success.output(0)), referenceReduce(image, map, 4, static_cast<int32_t>(qe)));
     }
 }
 
