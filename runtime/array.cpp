@@ -21,8 +21,6 @@ void destroyArrayStorage(qlArray* a);
     throw HostError(identifier, message);
 }
 
-namespace {
-
 constexpr int64_t INDEX_LIMIT = std::numeric_limits<int32_t>::max();
 
 int32_t elementSizeOf(qlClassID c) {
@@ -93,6 +91,8 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
                                        " array exceeds the maximum of 2^31-1 elements and bytes.");
     return anyZero ? 0 : static_cast<int32_t>(nonzeroProduct);
 }
+
+namespace {
 
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
     void* p = allocationMayProceed() ? std::calloc(static_cast<size_t>(count > 0 ? count : 1),
@@ -185,8 +185,10 @@ std::string toUtf8(const qlArray* a) {
 void destroyArrayStorage(qlArray* a) {
     for (qlArray* child : a->children)
         if (child != nullptr) destroyArrayStorage(child);
-    std::free(a->real);
-    std::free(a->imag);
+    if (!a->borrowed) {
+        std::free(a->real);
+        std::free(a->imag);
+    }
     delete a;
     noteArrayDestroyed();
 }
