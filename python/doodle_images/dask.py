@@ -15,6 +15,7 @@ array([ 7,  8,  9, 10, 11, 11], dtype=uint8)
 import functools
 import numbers
 
+import dask
 import dask.array as da
 import numpy as np
 
@@ -102,11 +103,13 @@ def reconstruct(marker, mask, connectivity=None):
     depth = _reach(connectivity, marker.ndim)
     current = marker.persist()
     while True:
-        following = _with_halo(step, depth, current, mask, dtype=marker.dtype).persist()
+        following = _with_halo(step, depth, current, mask, dtype=marker.dtype)
         if not any(depth.values()):
-            return following
-        flags = da.map_blocks(_changed, following, current, dtype=bool, chunks=(1,) * marker.ndim)
-        if not flags.any().compute():
+            return following.persist()
+        changed = da.map_blocks(_changed, following, current, dtype=bool, chunks=(1,) * marker.ndim).any()
+        # One graph per round: the new chunks stay on the workers, only the flag comes back.
+        following, changed = dask.persist(following, changed)
+        if not changed.compute():
             return following
         current = following
 

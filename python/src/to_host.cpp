@@ -58,11 +58,12 @@ pak::Dims hostDims(const py::array& a) {
     return dims;
 }
 
-// A NumPy view of a host data block in column-major order; the block's owner outlives it.
-py::array columnMajorView(const py::dtype& dtype, const pak::Dims& dims, void* data) {
-    std::vector<py::ssize_t> shape(dims.begin(), dims.end()), strides;
+// A NumPy view, in the shape of `like`, of a host data block in column-major order; the
+// block's owner outlives it.
+py::array columnMajorView(const py::dtype& dtype, const py::array& like, void* data) {
+    std::vector<py::ssize_t> shape(like.shape(), like.shape() + like.ndim()), strides;
     py::ssize_t stride = dtype.itemsize();
-    for (int32_t d : dims) {
+    for (py::ssize_t d : shape) {
         strides.push_back(stride);
         stride *= d;
     }
@@ -99,12 +100,12 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
     if (qlGetNumberOfElements(h.get()) == 0) return h;
     const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
     if (!c.complex) {
-        columnMajorView(py::dtype::from_args(a.dtype().attr("newbyteorder")("=")), dims, qlGetData(h.get()))[ellipsis] = a;
+        columnMajorView(py::dtype::from_args(a.dtype().attr("newbyteorder")("=")), a, qlGetData(h.get()))[ellipsis] = a;
         return h;
     }
     const py::dtype part = py::dtype(c.id == qlDOUBLE_CLASS ? "float64" : "float32");
-    columnMajorView(part, dims, qlGetData(h.get()))[ellipsis] = a.attr("real");
-    columnMajorView(part, dims, qlGetImagData(h.get()))[ellipsis] = a.attr("imag");
+    columnMajorView(part, a, qlGetData(h.get()))[ellipsis] = a.attr("real");
+    columnMajorView(part, a, qlGetImagData(h.get()))[ellipsis] = a.attr("imag");
     return h;
 }
 
