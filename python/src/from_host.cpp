@@ -12,22 +12,14 @@ using namespace pybind11::literals;
 
 namespace {
 
+// NumPy's name for a numeric or logical class: the host's own name but for three classes.
 const char* dtypeName(const qlArray* a) {
     switch (qlGetClassID(a)) {
         case qlLOGICAL_CLASS: return "bool";
         case qlDOUBLE_CLASS: return "float64";
         case qlSINGLE_CLASS: return "float32";
-        case qlINT8_CLASS: return "int8";
-        case qlUINT8_CLASS: return "uint8";
-        case qlINT16_CLASS: return "int16";
-        case qlUINT16_CLASS: return "uint16";
-        case qlINT32_CLASS: return "int32";
-        case qlUINT32_CLASS: return "uint32";
-        case qlINT64_CLASS: return "int64";
-        case qlUINT64_CLASS: return "uint64";
-        default: break;
+        default: return qlGetClassName(a);
     }
-    throw py::type_error(std::string("results of class ") + qlGetClassName(a) + " are not supported");
 }
 
 std::vector<py::ssize_t> shapeOf(const qlArray* a) {
