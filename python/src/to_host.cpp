@@ -8,6 +8,7 @@
 #include <string>
 
 #include "borrowed_array.h"
+#include "column_major_copy.h"
 
 namespace doodle {
 
@@ -99,6 +100,13 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
     pak::ArrayPtr h = pak::makeNumeric(c.id, dims, c.complex);
     if (qlGetNumberOfElements(h.get()) == 0) return h;
     const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
+    if (!c.complex && a.dtype().attr("isnative").cast<bool>()) {
+        // Our tiled copy, without the GIL: `a` is held, so its block stays.
+        py::gil_scoped_release released;
+        copyToColumnMajor(a.data(), a.shape(), a.strides(), static_cast<int>(a.ndim()), static_cast<size_t>(a.itemsize()),
+                          qlGetData(h.get()));
+        return h;
+    }
     if (!c.complex) {
         columnMajorView(py::dtype::from_args(a.dtype().attr("newbyteorder")("=")), a, qlGetData(h.get()))[ellipsis] = a;
         return h;

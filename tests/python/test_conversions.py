@@ -22,13 +22,17 @@ def sample(dtype, shape=(5, 4, 3)):
 
 
 def layouts(a):
-    """The same values in C order, Fortran order, a strided view and the other byte order."""
+    """The same values in C order, Fortran order, strided and reversed views, permuted axes and
+    the other byte order."""
     wide = np.zeros((a.shape[0], 2 * a.shape[1]) + a.shape[2:], a.dtype)
     wide[:, ::2] = a
+    permuted = np.ascontiguousarray(np.moveaxis(a, 0, -1))
     return {
         "C": np.ascontiguousarray(a),
         "F": np.asfortranarray(a),
         "strided": wide[:, ::2],
+        "reversed": np.ascontiguousarray(a[::-1, ::-1])[::-1, ::-1],
+        "permuted": np.moveaxis(permuted, -1, 0),
         "swapped": a.astype(a.dtype.newbyteorder()),
     }
 
@@ -43,9 +47,10 @@ def identity(a):
 
 
 @pytest.mark.parametrize("dtype", NUMERIC + ["bool"])
-@pytest.mark.parametrize("layout", ["C", "F", "strided", "swapped"])
-def test_every_dtype_and_order_reaches_the_host_unchanged(dtype, layout):
-    a = layouts(sample(dtype))[layout]
+@pytest.mark.parametrize("layout", ["C", "F", "strided", "reversed", "permuted", "swapped"])
+@pytest.mark.parametrize("shape", [(5, 4, 3), (37, 53), (2, 3, 2, 2)])
+def test_every_dtype_and_order_reaches_the_host_unchanged(dtype, layout, shape):
+    a = layouts(sample(dtype, shape))[layout]
     result = identity(a)
     assert result.dtype == np.dtype(dtype)
     assert result.shape == a.shape
@@ -100,6 +105,8 @@ def test_fortran_ordered_aligned_arrays_are_borrowed_others_copied_once():
     unaligned = np.frombuffer(bytes(8 * 6 + 1), dtype=np.float64, count=6, offset=1)
     assert not unaligned.flags.aligned and not _core.shares_memory(unaligned)
     assert not _core.shares_memory(np.zeros((0, 3)))
+    for value in (np.float32(2.5), np.arange(9.0)[::3]):  # 0-d, and 1-d strided
+        np.testing.assert_array_equal(identity(np.asarray(value)).reshape(np.shape(value)), value)
     read_only = np.asfortranarray(sample("uint8"))
     read_only.flags.writeable = False
     np.testing.assert_array_equal(identity(read_only), read_only)
