@@ -1,5 +1,8 @@
 """The error class, and calls from many threads at once (the GIL is released while a module runs)."""
 import pickle
+import sys
+import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -51,3 +54,28 @@ def test_threads_calling_different_modules_at_once_get_the_serial_results():
         for _ in range(4):
             for expected, got in zip(serial, pool.map(lambda t: t(), tasks)):
                 np.testing.assert_array_equal(got, expected)
+
+
+def test_another_thread_runs_while_a_module_runs():
+    # With a switch interval of an hour, the waiting thread gets the GIL only when the calling
+    # thread gives it up of its own accord: inside the module call, if the call releases it.
+    image = np.asfortranarray(np.zeros((1500, 1500), np.uint8))  # borrowed: no copy before the call
+    woke, ran_at = threading.Event(), []
+
+    def waiter():
+        woke.wait()
+        ran_at.append(time.perf_counter())
+
+    thread = threading.Thread(target=waiter)
+    thread.start()
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(3600)
+    try:
+        woke.set()
+        start = time.perf_counter()
+        di.call("dilerode", "dilate_gray_flat", image, np.ones((7, 7)), np.zeros((7, 7)))
+        end = time.perf_counter()
+    finally:
+        sys.setswitchinterval(interval)
+    thread.join(timeout=60)
+    assert ran_at and start < ran_at[0] < end
