@@ -95,18 +95,18 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
         keepAlive.push_back(a);
         return pak::ArrayPtr(qlCreateBorrowedArray(static_cast<int32_t>(dims.size()), dims.data(), c.id, a.data()));
     }
-    // The one copy: NumPy writes the elements straight into the host's column-major blocks
-    // (swapping bytes and splitting complex values on the way).
+    // The one copy into the host's column-major blocks: our tiled copy for values in native byte
+    // order (without the GIL: `a` is held, so its block stays), NumPy's assignment where bytes
+    // must be swapped or complex values split.
     pak::ArrayPtr h = pak::makeNumeric(c.id, dims, c.complex);
     if (qlGetNumberOfElements(h.get()) == 0) return h;
-    const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
     if (!c.complex && a.dtype().attr("isnative").cast<bool>()) {
-        // Our tiled copy, without the GIL: `a` is held, so its block stays.
         py::gil_scoped_release released;
         copyToColumnMajor(a.data(), a.shape(), a.strides(), static_cast<int>(a.ndim()), static_cast<size_t>(a.itemsize()),
                           qlGetData(h.get()));
         return h;
     }
+    const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
     if (!c.complex) {
         columnMajorView(py::dtype::from_args(a.dtype().attr("newbyteorder")("=")), a, qlGetData(h.get()))[ellipsis] = a;
         return h;

@@ -121,16 +121,11 @@ def test_a_borrowed_input_handed_back_is_a_copy_and_the_input_is_untouched():
 
 
 def test_python_values_take_their_host_classes():
-    cases = [
-        # value, module call that succeeds only with the expected class
-        ("text", lambda v: di.call("dilerode", v, np.ones((2, 2), bool), 1.0, np.zeros((1, 1)))),
-        ("list", lambda v: di.call("blendsumc", v, np.array([2.0]))),
-        ("tuple", lambda v: di.call("blendsumc", v, np.array([2.0]))),
-    ]
-    text, as_list, as_tuple = (c[1] for c in cases)
-    np.testing.assert_array_equal(text("dilate_binary"), np.ones((2, 2), bool))
-    np.testing.assert_array_equal(as_list([np.array([[1, 2]], np.uint8)]), [[2, 4]])
-    np.testing.assert_array_equal(as_tuple((np.array([[1, 2]], np.uint8),)), [[2, 4]])
+    # str is a char method name; list and tuple are the cell of images.
+    np.testing.assert_array_equal(
+        di.call("dilerode", "dilate_binary", np.ones((2, 2), bool), 1.0, np.zeros((1, 1))), np.ones((2, 2), bool))
+    for images in ([np.array([[1, 2]], np.uint8)], (np.array([[1, 2]], np.uint8),)):
+        np.testing.assert_array_equal(di.call("blendsumc", images, np.array([2.0])), [[2, 4]])
     # Plain numbers are double scalars (M must be a double scalar), bool a logical one.
     image, nhood = np.ones((2, 2), bool), np.ones((1, 1))
     di.call("dilerode", "dilate_binary", image, nhood, nhood, 3)
