@@ -39,10 +39,16 @@ def _reach(footprint, ndim):
     return depth
 
 
+def _meta(dtype, ndim):
+    # Given the result's kind up front, Dask need not try the function on empty blocks.
+    return np.empty((0,) * ndim, dtype=dtype)
+
+
 def _with_halo(fn, depth, *arrays, dtype):
+    meta = _meta(dtype, arrays[0].ndim)
     if not any(depth.values()):
-        return da.map_blocks(fn, *arrays, dtype=dtype)
-    return da.map_overlap(fn, *arrays, depth=depth, boundary="none", dtype=dtype)
+        return da.map_blocks(fn, *arrays, dtype=dtype, meta=meta)
+    return da.map_overlap(fn, *arrays, depth=depth, boundary="none", dtype=dtype, meta=meta)
 
 
 def _morphology_op(fn, image, footprint, heights, packed):
@@ -106,7 +112,8 @@ def reconstruct(marker, mask, connectivity=None):
         following = _with_halo(step, depth, current, mask, dtype=marker.dtype)
         if not any(depth.values()):
             return following.persist()
-        changed = da.map_blocks(_changed, following, current, dtype=bool, chunks=(1,) * marker.ndim).any()
+        changed = da.map_blocks(_changed, following, current, dtype=bool, chunks=(1,) * marker.ndim,
+                                meta=_meta(bool, marker.ndim)).any()
         # One graph per round: the new chunks stay on the workers, only the flag comes back.
         following, changed = dask.persist(following, changed)
         if not changed.compute():
@@ -127,7 +134,8 @@ def blend(images, weights, offset=0.0, dtype=None):
         raise ValueError("images must have the same shape")
     out = np.dtype(dtype) if dtype is not None else arrays[0].dtype
     block = functools.partial(_blend_blocks, weights=weights, offset=offset, dtype=dtype)
-    return da.map_blocks(block, *[a.rechunk(arrays[0].chunks) for a in arrays], dtype=out)
+    return da.map_blocks(block, *[a.rechunk(arrays[0].chunks) for a in arrays], dtype=out,
+                         meta=_meta(out, arrays[0].ndim))
 
 
 def _blend_blocks(*blocks, weights, offset, dtype):
@@ -154,8 +162,8 @@ def dither(rgb, palette, qm=5, qe=None):
     out = np.uint8 if palette.shape[0] <= 256 else np.uint16
     block = functools.partial(_dither.dither, palette=palette, qm=qm, qe=qe)
     if rgb.ndim == 3:
-        return da.map_blocks(block, rgb.rechunk({2: -1}), dtype=out, drop_axis=2)
-    return da.map_blocks(block, rgb, dtype=out)
+        return da.map_blocks(block, rgb.rechunk({2: -1}), dtype=out, drop_axis=2, meta=_meta(out, 2))
+    return da.map_blocks(block, rgb, dtype=out, meta=_meta(out, 2))
 
 
 def resize_rows(image, weights, indices):
@@ -172,4 +180,4 @@ def resize_rows(image, weights, indices):
     q = weights.shape[1] if weights.ndim >= 2 else 1
     dtype = np.complex128 if np.iscomplexobj(image) else np.float64
     block = functools.partial(_resize.resize_rows, weights=weights, indices=indices)
-    return da.map_blocks(block, image, dtype=dtype, chunks=((q,),) + image.chunks[1:])
+    return da.map_blocks(block, image, dtype=dtype, chunks=((q,),) + image.chunks[1:], meta=_meta(dtype, image.ndim))
