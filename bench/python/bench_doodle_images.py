@@ -10,9 +10,9 @@ Finds the package in $DOODLE_BUILD/python (default: the tree's build folder).
    worker process per core, against one whole-array call: the speed-up as a ratio. (Processes,
    because calls into one module take turns within a process.)
 """
+import logging
 import os
 import pathlib
-import statistics
 import sys
 import time
 
@@ -29,19 +29,19 @@ HEIGHTS = np.zeros((3, 3))
 
 
 def per_call(fn, repeats):
-    """Median seconds of one call, over `repeats` calls after a warm-up."""
+    """Seconds of the fastest of `repeats` calls after a warm-up (the machine may be shared)."""
     fn()
     times = []
     for _ in range(repeats):
         start = time.perf_counter()
         fn()
         times.append(time.perf_counter() - start)
-    return statistics.median(times)
+    return min(times)
 
 
 def overhead(name, image, repeats):
     args = ("dilerode", "dilate_gray_flat", image, FOOTPRINT, HEIGHTS)
-    cpp = statistics.median(_core.time_call(*args, repeats=repeats))
+    cpp = min(_core.time_call(*args, repeats=repeats))
     raw = per_call(lambda: di.call(*args), repeats)
     friendly = per_call(lambda: di.dilate(image, FOOTPRINT), repeats)
     print(f"{name:38s} C++ {cpp * 1e6:10.1f} us   call() {raw * 1e6:10.1f} us ({raw / cpp:5.2f}x)"
@@ -72,7 +72,8 @@ def dask_speedup(size=16384, chunk=2048):
     whole_seconds = time.perf_counter() - start
     del whole
     with distributed.LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, host="127.0.0.1",
-                                  dashboard_address=None, worker_dashboard_address=None, silence_logs=40) as cluster, \
+                                  dashboard_address=None, worker_dashboard_address=None,
+                                  silence_logs=logging.CRITICAL) as cluster, \
             distributed.Client(cluster) as client:
         client.wait_for_workers(cores, timeout=120)
         image = da.map_blocks(pattern_block, dtype=np.uint8, chunks=((chunk,) * (size // chunk),) * 2).persist()

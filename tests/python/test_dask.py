@@ -1,5 +1,6 @@
 """The Dask functions against the whole-array call, on arrays split into uneven chunks: with
 the threaded scheduler, and on a cluster of two worker processes on the loopback address."""
+import logging
 import sys
 
 import dask
@@ -107,7 +108,7 @@ def test_a_cluster_of_two_worker_processes_gives_the_whole_array_results():
     distributed = pytest.importorskip("distributed")
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
                                   dashboard_address=None, worker_dashboard_address=None,
-                                  silence_logs=40) as cluster, \
+                                  silence_logs=logging.CRITICAL) as cluster, \
             distributed.Client(cluster, timeout="60s") as client:
         client.wait_for_workers(2, timeout=60)
         # Fewer, larger chunks for the maze here: every round of halo exchange is a trip to the cluster.
