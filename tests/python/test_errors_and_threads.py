@@ -79,3 +79,11 @@ def test_another_thread_runs_while_a_module_runs():
         sys.setswitchinterval(interval)
     thread.join(timeout=60)
     assert ran_at and start < ran_at[0] < end
+
+
+def test_the_benchmarks_cpp_timing_runs_each_call_and_reports_failures():
+    from doodle_images import _core
+    seconds = _core.time_call("dilerode", "dilate_gray_flat", np.zeros((8, 8)), 1.0, np.zeros((1, 1)), repeats=3)
+    assert len(seconds) == 3 and all(s > 0 for s in seconds)
+    with pytest.raises(di.ModuleError, match="tooFewInputs"):
+        _core.time_call("dilerode", "dilate_gray_flat", repeats=2)
