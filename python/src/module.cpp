@@ -25,13 +25,20 @@ namespace {
     throw py::error_already_set();
 }
 
-doodle::HostInputs hostInputs(const py::args& args) {
-    doodle::HostInputs inputs;
+// The runtime's own refusals while converting (an array beyond 2^31-1 elements, memory) are
+// module errors too.
+template <typename Work>
+auto withHostErrors(Work work) {
     try {
-        for (py::handle a : args) inputs.add(a);
-    } catch (const ql::HostError& e) {  // an array the host refuses, such as one beyond 2^31-1 elements
+        return work();
+    } catch (const ql::HostError& e) {
         raiseModuleError(e.identifier(), e.what());
     }
+}
+
+doodle::HostInputs hostInputs(const py::args& args) {
+    doodle::HostInputs inputs;
+    for (py::handle a : args) inputs.add(a);
     return inputs;
 }
 
@@ -43,20 +50,23 @@ pak::CallResult callWithoutGil(const std::string& module, const doodle::HostInpu
 
 py::object call(const std::string& module, const py::args& args, int nargout) {
     if (nargout < 0) throw py::value_error("nargout must not be negative");
-    const doodle::HostInputs inputs = hostInputs(args);
-    pak::CallResult r = callWithoutGil(module, inputs, nargout);
-    if (!r.ok) raiseModuleError(r.identifier, r.message);
-    if (nargout <= 1) return doodle::fromHost(std::move(r.outputs.at(0)));
-    py::list results;
-    for (int k = 0; k < nargout; ++k)
-        results.append(k < static_cast<int>(r.outputs.size()) ? doodle::fromHost(std::move(r.outputs[k])) : py::none());
-    return py::tuple(results);
+    return withHostErrors([&]() -> py::object {
+        const doodle::HostInputs inputs = hostInputs(args);
+        pak::CallResult r = callWithoutGil(module, inputs, nargout);
+        if (!r.ok) raiseModuleError(r.identifier, r.message);
+        if (nargout <= 1) return doodle::fromHost(std::move(r.outputs.at(0)));
+        py::list results;
+        for (int k = 0; k < nargout; ++k)
+            results.append(k < static_cast<int>(r.outputs.size()) ? doodle::fromHost(std::move(r.outputs[k]))
+                                                                  : py::none());
+        return py::tuple(results);
+    });
 }
 
 // Seconds of each of `repeats` calls made from C++ on inputs converted once: what the call
 // costs without Python, for the benchmark's comparison.
 std::vector<double> timeCall(const std::string& module, const py::args& args, int nargout, int repeats) {
-    const doodle::HostInputs inputs = hostInputs(args);
+    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs(args); });
     std::vector<double> seconds;
     pak::CallResult r;
     {
@@ -74,7 +84,7 @@ std::vector<double> timeCall(const std::string& module, const py::args& args, in
 
 // Whether the host array made for `value` reads the NumPy array's memory in place.
 bool sharesMemory(const py::array& value) {
-    const doodle::HostInputs inputs = hostInputs(py::make_tuple(value));
+    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs(py::make_tuple(value)); });
     return qlGetData(inputs.arrays().at(0)) == value.data();
 }
 
