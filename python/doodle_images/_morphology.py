@@ -14,6 +14,13 @@ def _domain(footprint):
     return np.asarray(footprint, dtype=np.float64)
 
 
+def _packed_mask(domain):
+    # The packed methods read a neighbourhood as a plain mask, so a connectivity becomes its own.
+    if np.ndim(domain) == 0 and domain in (4.0, 8.0):
+        return np.ones((3, 3)) if domain == 8.0 else np.array([[0.0, 1, 0], [1, 1, 1], [0, 1, 0]])
+    return domain
+
+
 def _flat_heights(domain):
     # Every method takes a height array of the neighbourhood's size; the flat ones ignore it.
     return np.zeros(np.shape(domain) or (1, 1))
@@ -27,6 +34,7 @@ def _morphology(op, image, footprint, heights, packed):
             raise ValueError("packed=True takes a 2-d bool image")
         if heights is not None:
             raise ValueError("packed=True takes no heights")
+        domain = _packed_mask(domain)
         words = _core.call("dilerode", f"{op}_binary_packed", pack_rows(image), domain,
                            _flat_heights(domain), float(image.shape[0]))
         return unpack_rows(words, image.shape[0])

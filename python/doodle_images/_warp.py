@@ -46,7 +46,7 @@ def warp(image, coords, kernel="linear", pad="fill", fill=0.0):
     these, one per transformed axis. ``pad``: how samples outside the image are found, one of
     "fill" (``fill``), "bound" (the nearest edge sample within half a pixel, else ``fill``),
     "replicate", "circular" or "symmetric". ``fill`` is a scalar or an array over the carried
-    axes (size 1 or theirs along each).
+    axes (size 1 or theirs along each); None fills with 0.
 
     >>> import numpy as np, doodle_images as di
     >>> image = np.array([[0.0, 10.0], [20.0, 30.0]])
@@ -62,7 +62,7 @@ def warp(image, coords, kernel="linear", pad="fill", fill=0.0):
     size_b = out_shape + carried
     # The module's map: B's transform locations first, then one 1-based coordinate per axis.
     points = np.moveaxis(coords, 0, -1) + 1.0
-    fill = np.asarray(fill)
+    fill = np.zeros((0, 0)) if fill is None else np.asarray(fill)
     fill = fill.astype(np.complex128 if np.iscomplexobj(fill) else np.float64, copy=False)
     options = {"rdata": {"K": _kernel(kernel)}, "padmethod": pad}
     result = _core.call("axiswarp", image, points,

@@ -106,7 +106,7 @@ def test_reconstruction_in_three_dimensions_and_of_bool_images():
 def test_packed_binary_methods_equal_the_plain_binary_ones():
     for rows in (1, 31, 32, 33, 70):
         image = RNG.random((rows, 13)) < 0.5
-        for fp in footprints(2):
+        for fp in list(footprints(2)) + [4, 8, 1]:
             np.testing.assert_array_equal(di.dilate(image, fp, packed=True), di.dilate(image, fp))
             np.testing.assert_array_equal(di.erode(image, fp, packed=True), di.erode(image, fp))
     with pytest.raises(ValueError):
