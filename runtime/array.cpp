@@ -24,8 +24,6 @@ void destroyArrayStorage(qlArray* a);
     throw HostError(identifier, message);
 }
 
-namespace {
-
 constexpr int64_t INDEX_LIMIT = std::numeric_limits<int32_t>::max();
 
 int32_t elementSizeOf(qlClassID c) {
@@ -99,6 +97,8 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
 
 // Data blocks are counted apart from the call's blocks, so that a test can see one go astray.
 std::atomic<int64_t> liveDataBlocks{0};
+
+namespace {
 
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
     void* p = allocationMayProceed() ? allocateZeroedStorage(static_cast<size_t>(count) * static_cast<size_t>(elementSize))
@@ -176,8 +176,10 @@ int64_t liveArrayDataBlockCount() { return liveDataBlocks.load(); }
 void destroyArrayStorage(qlArray* a) {
     for (qlArray* child : a->children)
         if (child != nullptr) destroyArrayStorage(child);
-    freeData(a->real);
-    freeData(a->imag);
+    if (!a->borrowed) {  // a borrowed block stays its owner's
+        freeData(a->real);
+        freeData(a->imag);
+    }
     delete a;
     noteArrayDestroyed();
 }

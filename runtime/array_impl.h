@@ -10,6 +10,15 @@ namespace ql {
 class CallScope;
 }
 
+namespace ql {
+// Creation helpers shared by the array library's units.
+int32_t elementSizeOf(qlClassID c);
+const char* classNameOf(qlClassID c);
+std::vector<int32_t> normalisedDims(int32_t numDims, const int32_t* dims);
+int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, const char* className);
+void noteArrayCreated(qlArray* a);
+}  // namespace ql
+
 struct qlArray_tag {
     qlClassID classId = qlDOUBLE_CLASS;
     bool complex = false;
@@ -20,6 +29,7 @@ struct qlArray_tag {
     int32_t elementSize = 0;
     void* real = nullptr;
     void* imag = nullptr;
+    bool borrowed = false;  // the data blocks belong to the caller (borrowed_array.h)
     // Cell elements, or struct field values element by element (numElements x fieldNames).
     std::vector<qlArray*> children;
     std::vector<std::string> fieldNames;
