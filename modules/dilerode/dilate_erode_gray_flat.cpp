@@ -1,5 +1,6 @@
 #include "dilate_erode_gray_flat.h"
 
+#include "element_type.h"
 #include "errors.h"
 #include "flat_line.h"
 #include "handlers.h"
@@ -31,14 +32,17 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
 
     WalkerPtr walker = walkerForImage(domain, image, Dilate);
     const int32_t numElements = qlGetNumberOfElements(image);
-    forWalkerClass(classId, [&]<typename T>() {
-        const T* in = static_cast<const T*>(qlGetData(image));
-        T* out = static_cast<T*>(qlGetData(result));
-        if constexpr (Dilate)
-            flat_dilate_core(in, out, numElements, walker.get());
-        else
-            flat_erode_core(in, out, numElements, walker.get());
-    });
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t>(
+        classId,
+        [&]<typename T>() {
+            const T* in = static_cast<const T*>(qlGetData(image));
+            T* out = static_cast<T*>(qlGetData(result));
+            if constexpr (Dilate)
+                flat_dilate_core(in, out, numElements, walker.get());
+            else
+                flat_erode_core(in, out, numElements, walker.get());
+        },
+        raiseInvalidClass);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dilate_erode_gray_nonflat.h"
 
 #include "element_class.h"
+#include "element_type.h"
 #include "errors.h"
 #include "handlers.h"
 #include "work_memory.h"
@@ -10,8 +11,7 @@ double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* co
     const double* heightValues = qlGetPr(heights);
     const int32_t numElements = qlGetNumberOfElements(mask);
     const int32_t n = countNonzeros(mask);
-    auto* gathered = static_cast<double*>(qlCalloc(static_cast<size_t>(n), sizeof(double)));
-    if (gathered == nullptr) raiseOutOfMemory();
+    auto* gathered = static_cast<double*>(checkedCalloc(static_cast<size_t>(n), sizeof(double), OUT_OF_MEMORY_ID));
     int32_t j = 0;
     for (int32_t i = 0; i < numElements; ++i)
         if (maskValues[i] != 0) gathered[j++] = heightValues[i];
@@ -39,19 +39,20 @@ void runNonflat(qlArray* outputs[], const qlArray* inputs[]) {
     WalkerPtr walker = walkerForImage(domain, image, Dilate);
     int32_t count = 0;
     HostBuffer<double> heights(nonzero_heights(domain, inputs[3], &count));
-    // Every neighbour number the walker reports must index a gathered height.
-    if (count != walker->numNeighbors)
-        raiseError("Images:dilerode:internalHeightMismatch", "Internal problem: heights do not match the neighborhood.");
+    HostBuffer<double> lineHeights = makeHostBuffer<double>(static_cast<size_t>(count) + 1, OUT_OF_MEMORY_ID);
 
     const int32_t numElements = qlGetNumberOfElements(image);
-    forWalkerClass(classId, [&]<typename T>() {
-        const T* in = static_cast<const T*>(qlGetData(image));
-        T* out = static_cast<T*>(qlGetData(result));
-        if constexpr (Dilate)
-            nonflat_dilate_core(in, out, numElements, walker.get(), heights.get());
-        else
-            nonflat_erode_core(in, out, numElements, walker.get(), heights.get());
-    });
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t>(
+        classId,
+        [&]<typename T>() {
+            const T* in = static_cast<const T*>(qlGetData(image));
+            T* out = static_cast<T*>(qlGetData(result));
+            if constexpr (Dilate)
+                nonflat_dilate_core(in, out, numElements, walker.get(), heights.get(), lineHeights.get());
+            else
+                nonflat_erode_core(in, out, numElements, walker.get(), heights.get(), lineHeights.get());
+        },
+        raiseInvalidClass);
     outputs[0] = result;
 }
 

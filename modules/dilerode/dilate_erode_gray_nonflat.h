@@ -10,6 +10,8 @@
 
 #include "element_class.h"
 #include "host_interface.h"
+#include "line_kernels.h"
+#include "neighbor_lines.h"
 #include "neighborhood.h"
 #include "single_conversion.h"
 
@@ -34,34 +36,63 @@ T store_nonflat(double value) {
     }
 }
 
-// The walker holds the reflected offsets, so its neighbours of x are the x - o; a NaN sum
-// never compares greater and so contributes nothing.
-template <typename T>
-void nonflat_dilate_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker, const double* heights) {
-    const double start = dilationIdentity<T>();
-    for (int32_t p = 0; p < numElements; ++p) {
-        walkerMoveTo(walker, p);
-        double value = start;
-        int32_t q, i;
-        while (walkerNextNeighbor(walker, &q, &i)) {
-            const double s = static_cast<double>(in[q]) + heights[i];
-            if (s > value) value = s;
-        }
-        out[p] = store_nonflat<T>(value);
-    }
+template <typename T, bool Dilate>
+void nonflatRunBaseline(const T* in, T* out, int32_t n, const int32_t* offsets, const double* heights,
+                        int32_t count, double start) {
+    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, [](double v) { return store_nonflat<T>(v); });
+}
+
+template <typename T, bool Dilate>
+[[gnu::target("avx2")]] void nonflatRunAvx2(const T* in, T* out, int32_t n, const int32_t* offsets,
+                                            const double* heights, int32_t count, double start) {
+    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, [](double v) { return store_nonflat<T>(v); });
 }
 
 template <typename T>
-void nonflat_erode_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker, const double* heights) {
-    const double start = erosionIdentity<T>();
-    for (int32_t p = 0; p < numElements; ++p) {
-        walkerMoveTo(walker, p);
-        double value = start;
-        int32_t q, i;
-        while (walkerNextNeighbor(walker, &q, &i)) {
-            const double s = static_cast<double>(in[q]) - heights[i];
-            if (s < value) value = s;
-        }
-        out[p] = store_nonflat<T>(value);
-    }
+using NonflatRun = void (*)(const T*, T*, int32_t, const int32_t*, const double*, int32_t, double);
+
+// The walker of a dilation holds the reflected offsets, so its neighbours of x are the x - o;
+// a NaN sum never compares greater (less) and so contributes nothing. `lineHeights` has room
+// for one height per neighbour: those of each line, in the line's order.
+template <typename T, bool Dilate>
+void nonflatByLines(const T* in, T* out, const NeighborWalker* walker, const double* heights, double* lineHeights) {
+    const double start = Dilate ? static_cast<double>(dilationIdentity<T>()) : static_cast<double>(erosionIdentity<T>());
+    const NonflatRun<T> interior =
+        chooseKernel<NonflatRun<T>>(nonflatRunBaseline<T, Dilate>, nonflatRunAvx2<T, Dilate>);
+    int32_t heightsOfLine = -1;  // the line whose heights lineHeights holds
+    auto gatherHeights = [&](const NeighborLine& line) {
+        if (heightsOfLine == line.first) return;
+        for (int32_t k = 0; k < line.count; ++k) lineHeights[k] = heights[line.which[k]];
+        heightsOfLine = line.first;
+    };
+    forEachNeighborLine(
+        walker,
+        [&](const NeighborLine& line, int32_t x) {
+            gatherHeights(line);
+            const int32_t p = line.first + x;
+            double value = start;
+            for (int32_t k = 0; k < line.count; ++k) {
+                if (!lineNeighborInside(&line, k, x)) continue;
+                const double v = static_cast<double>(in[p + line.linearOffsets[k]]);
+                value = pickValue<Dilate>(Dilate ? v + lineHeights[k] : v - lineHeights[k], value);
+            }
+            out[p] = store_nonflat<T>(value);
+        },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            gatherHeights(line);
+            const int32_t p = line.first + begin;
+            interior(in + p, out + p, count, line.linearOffsets, lineHeights, line.count, start);
+        });
+}
+
+template <typename T>
+void nonflat_dilate_core(const T* in, T* out, int32_t, NeighborWalker* walker, const double* heights,
+                         double* lineHeights) {
+    nonflatByLines<T, true>(in, out, walker, heights, lineHeights);
+}
+
+template <typename T>
+void nonflat_erode_core(const T* in, T* out, int32_t, NeighborWalker* walker, const double* heights,
+                        double* lineHeights) {
+    nonflatByLines<T, false>(in, out, walker, heights, lineHeights);
 }

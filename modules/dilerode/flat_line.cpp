@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "element_class.h"
+#include "element_type.h"
 #include "errors.h"
 #include "work_memory.h"
 
@@ -171,10 +172,21 @@ void split_dims(int32_t numDims, const int32_t* dims, int32_t k, int32_t* before
     *after = static_cast<int32_t>(above);
 }
 
+namespace {
+
+template <bool Dilate>
+void lineFilterOfClass(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t>(
+        qlGetClassID(image), [&]<typename T>() { lineFilterImage<T, Dilate>(image, result, d, L, e); },
+        raiseInvalidClass);
+}
+
+}  // namespace
+
 void flat_line_dilate(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
-    forLineClass(qlGetClassID(image), [&]<typename T>() { lineFilterImage<T, true>(image, result, d, L, e); });
+    lineFilterOfClass<true>(image, result, d, L, e);
 }
 
 void flat_line_erode(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
-    forLineClass(qlGetClassID(image), [&]<typename T>() { lineFilterImage<T, false>(image, result, d, L, e); });
+    lineFilterOfClass<false>(image, result, d, L, e);
 }

@@ -8,15 +8,21 @@
 
 namespace {
 
+// The same test as qlIsNaN (a value unequal to itself), inline and a block at a time, so that
+// the check does not cost more than the method it guards; the first NaN decides alike.
 template <typename T>
 bool containsNaN(const qlArray* image) {
     const T* data = static_cast<const T*>(qlGetData(image));
     const int32_t count = qlGetNumberOfElements(image);
-    for (int32_t i = 0; i < count; ++i)
-        if (qlIsNaN(static_cast<double>(data[i]))) return true;
+    constexpr int32_t BLOCK = 1024;
+    for (int32_t start = 0; start < count; start += BLOCK) {
+        const int32_t end = count - start < BLOCK ? count : start + BLOCK;
+        bool found = false;
+        for (int32_t i = start; i < end; ++i) found |= data[i] != data[i];
+        if (found) return true;
+    }
     return false;
 }
-
 
 void checkImage(const qlArray* image) {
     if (!qlIsNumeric(image) && !qlIsLogical(image))

@@ -85,12 +85,16 @@ inline std::vector<double> randomMask(std::mt19937& rng, int64_t count) {
     return v;
 }
 
-// Image sizes the comparisons run on: single pixel, empty, rows, columns, 2-D and 3-D.
+// Image sizes the comparisons run on: single pixel, empty, rows, columns, 2-D, 3-D and 4-D,
+// and columns long enough for the vector loops of the interior (and their leftover pixels).
 inline std::vector<pak::Dims> imageSizes() {
-    return {{1, 1}, {0, 3}, {4, 0}, {1, 9}, {9, 1}, {6, 7}, {4, 3, 2}, {3, 5, 4}};
+    return {{1, 1}, {0, 3}, {4, 0}, {1, 9}, {9, 1}, {6, 7}, {4, 3, 2}, {3, 5, 4}, {3, 2, 2, 3}, {77, 4}, {45, 3, 2},
+            {37, 1, 2, 2}};
 }
 
 // Mask sizes: odd and even (asymmetric centres), 1-D runs, and 3-D.
-inline std::vector<pak::Dims> maskSizes() { return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}}; }
+inline std::vector<pak::Dims> maskSizes() {
+    return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}, {5, 1, 1, 2}};
+}
 
 }  // namespace dilerode_test

@@ -1,0 +1,111 @@
+// The interior loops of the neighbourhood methods: a run of pixels along the first dimension
+// whose neighbours all lie inside the image, read through fixed linear offsets with no bounds
+// tests. The loops are plain so that the compiler vectorises them across the run; each is
+// built for the baseline and for AVX2, and the processor picks one per call.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "cpu_dispatch.h"
+#include "neighborhood.h"
+
+// Pixels per block: a block's results and the input rows it reads stay in the first-level cache.
+template <typename T>
+constexpr int32_t blockLength() {
+    return static_cast<int32_t>(4096 / sizeof(T));
+}
+
+// The neighbour walk's rule: a candidate replaces the running value only when strictly larger
+// (dilation) or smaller (erosion). Among equal values (0 and -0) the first in list order stays.
+template <bool Dilate, typename T>
+inline T pickValue(T candidate, T running) {
+    if constexpr (Dilate)
+        return candidate > running ? candidate : running;
+    else
+        return candidate < running ? candidate : running;
+}
+
+// ---- flat: out[l] = pick over k, in order, of in[l + offsets[k]], from `identity`; with
+// Binary the result is then 1 where it is nonzero and 0 elsewhere.
+
+// A vector of Bytes / sizeof(T) elements; the compiler maps its operations to the widest
+// registers of the function's target.
+template <typename T, int Bytes>
+struct VectorOf {
+    typedef T type __attribute__((vector_size(Bytes)));
+};
+
+// One vector of the run at a time, the running values kept in a register: four loads per
+// neighbour would otherwise go through memory.
+template <typename T, bool Dilate, bool Binary, int Bytes>
+[[gnu::always_inline]] inline void flatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
+                                               T identity) {
+    using V = typename VectorOf<T, Bytes>::type;
+    constexpr int32_t LANES = Bytes / sizeof(T);
+    const V start = identity - V{};  // identity in every lane
+    int32_t l = 0;
+    for (; l + LANES <= n; l += LANES) {
+        V running = start;
+        for (int32_t k = 0; k < count; ++k) {
+            V candidate;
+            std::memcpy(&candidate, in + l + offsets[k], sizeof candidate);
+            running = Dilate ? (candidate > running ? candidate : running) : (candidate < running ? candidate : running);
+        }
+        if constexpr (Binary) running = running != 0 ? 1 - V{} : V{};
+        std::memcpy(out + l, &running, sizeof running);
+    }
+    for (; l < n; ++l) {
+        T running = identity;
+        for (int32_t k = 0; k < count; ++k) running = pickValue<Dilate>(in[l + offsets[k]], running);
+        out[l] = Binary ? running != 0 : running;
+    }
+}
+
+template <typename T>
+using FlatRun = void (*)(const T*, T*, int32_t, const int32_t*, int32_t, T);
+
+template <typename T, bool Dilate, bool Binary>
+void flatRunBaseline(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count, T identity) {
+    flatRunBody<T, Dilate, Binary, 16>(in, out, n, offsets, count, identity);
+}
+
+template <typename T, bool Dilate, bool Binary>
+[[gnu::target("avx2")]] void flatRunAvx2(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
+                                         T identity) {
+    flatRunBody<T, Dilate, Binary, 32>(in, out, n, offsets, count, identity);
+}
+
+template <typename T, bool Dilate, bool Binary = false>
+FlatRun<T> flatRunKernel() {
+    return chooseKernel<FlatRun<T>>(flatRunBaseline<T, Dilate, Binary>, flatRunAvx2<T, Dilate, Binary>);
+}
+
+// ---- nonflat: the running value is a double, s = in + height (dilation) or in - height
+// (erosion); `store` converts it to the class.
+
+// running[l] = pick of running[l] and source[l] +- h. Restrict-qualified parameters tell the
+// vectoriser that the byte rows of the image do not overlap the running values.
+template <typename T, bool Dilate>
+[[gnu::always_inline]] inline void accumulateNonflat(const T* __restrict source, double* __restrict running,
+                                                     int32_t m, double h) {
+#pragma GCC ivdep
+    for (int32_t l = 0; l < m; ++l) {
+        const double v = static_cast<double>(source[l]);
+        running[l] = pickValue<Dilate>(Dilate ? v + h : v - h, running[l]);
+    }
+}
+
+template <typename T, bool Dilate, typename Store>
+[[gnu::always_inline]] inline void nonflatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets,
+                                                  const double* heights, int32_t count, double start, Store store) {
+    constexpr int32_t BLOCK = 512;
+    double running[BLOCK];
+    for (int32_t first = 0; first < n; first += BLOCK) {
+        const int32_t m = n - first < BLOCK ? n - first : BLOCK;
+        for (int32_t l = 0; l < m; ++l) running[l] = start;
+        for (int32_t k = 0; k < count; ++k)
+            accumulateNonflat<T, Dilate>(in + first + offsets[k], running, m, heights[k]);
+        for (int32_t l = 0; l < m; ++l) out[first + l] = store(running[l]);
+    }
+}
