@@ -3,6 +3,7 @@
 #include "dilate_erode_gray_flat.h"
 #include "errors.h"
 #include "handlers.h"
+#include "inputs.h"
 #include "work_memory.h"
 
 // A true pixel p sets every in-image p + o: so out(x) is true when some in-image x - o is
@@ -32,15 +33,11 @@ void runBinary(qlArray* outputs[], const qlArray* inputs[], BinaryCore core, boo
 }  // namespace
 
 void dilate_binary(int, qlArray* outputs[], int, const qlArray* inputs[]) {
-    if (!qlIsLogical(inputs[1]))
-        raiseError("Images:dilerode:inputImageMustBeLogicalForDilateMethod",
-                   "Input image must be logical for dilate_binary method.");
+    check_logical_image(inputs[1], true);
     runBinary(outputs, inputs, binary_dilate_core, true);
 }
 
 void erode_binary(int, qlArray* outputs[], int, const qlArray* inputs[]) {
-    if (!qlIsLogical(inputs[1]))
-        raiseError("Images:dilerode:inputImageMustBeLogicalForErodeMethod",
-                   "Input image must be logical for erode_binary method.");
+    check_logical_image(inputs[1], false);
     runBinary(outputs, inputs, binary_erode_core, false);
 }

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "flat_line.h"
 #include "handlers.h"
+#include "inputs.h"
 #include "work_memory.h"
 
 namespace {
@@ -15,8 +16,7 @@ template <bool Dilate>
 void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
     const qlArray* image = inputs[1];
     const qlArray* domain = inputs[2];
-    // A logical image would get no values on the line path: refuse it on both paths alike.
-    if (qlIsLogical(image)) raiseInvalidClass();
+    check_flat_image(image);
     const qlClassID classId = qlGetClassID(image);
     qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), classId, qlREAL);
     outputs[0] = result;

@@ -4,6 +4,7 @@
 #include "element_type.h"
 #include "errors.h"
 #include "handlers.h"
+#include "inputs.h"
 #include "work_memory.h"
 
 double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* count) {
@@ -21,19 +22,11 @@ double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* co
 
 namespace {
 
-// A connectivity number stands for conn + 1 offsets but comes with a single height.
-void rejectConnectivity(const qlArray* domain) {
-    if (qlGetNumberOfElements(domain) != 1) return;
-    const double value = qlGetScalar(domain);
-    if (value != 0 && value != 1)
-        raiseError("Images:dilerode:nonflatNeedsMask", "Nonflat methods need a neighborhood mask, not a connectivity.");
-}
-
 template <bool Dilate>
 void runNonflat(qlArray* outputs[], const qlArray* inputs[]) {
     const qlArray* image = inputs[1];
     const qlArray* domain = inputs[2];
-    rejectConnectivity(domain);
+    check_nonflat_domain(domain);
     const qlClassID classId = qlGetClassID(image);
     qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), classId, qlREAL);
     WalkerPtr walker = walkerForImage(domain, image, Dilate);

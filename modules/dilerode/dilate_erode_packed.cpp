@@ -1,7 +1,9 @@
 #include "dilate_erode_packed.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "cpu_dispatch.h"
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
@@ -10,124 +12,74 @@
 
 namespace {
 
-// One offset's move of a word: to word w + q shifted left by s, and the bits that fall out
-// of it to word w + q + 1 shifted right by 32 - s.
+// One offset's move of a word, read from the target's side: word w of a target column takes
+// word w - q of the source column shifted left by s, and the bits that word w - q - 1 loses
+// at its top (shifted right by 32 - s).
 struct WordShift {
-    int64_t columnOffset;
-    int64_t wordOffset;
-    int64_t nextWordOffset;
+    int32_t columnOffset;
+    int32_t wordOffset;
     int32_t shift;
-    int32_t backShift;
 };
 
-HostBuffer<WordShift> wordShifts(const double* offsets, int32_t count) {
-    HostBuffer<WordShift> shifts = makeHostBuffer<WordShift>(static_cast<size_t>(count), OUT_OF_MEMORY_ID);
+// The shifts of the offsets that can land inside a W x N word array, in list order; the
+// others move every bit out of it. Returns how many were kept.
+int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, WordShift* shifts) {
+    int32_t kept = 0;
     for (int32_t j = 0; j < count; ++j) {
         const auto r = static_cast<int64_t>(offsets[j]);
+        const auto dc = static_cast<int64_t>(offsets[count + j]);
         const int64_t q = r >= 0 ? r / 32 : -((-r + 31) / 32);
-        shifts[j].columnOffset = static_cast<int64_t>(offsets[count + j]);
-        shifts[j].wordOffset = q;
-        shifts[j].nextWordOffset = q + 1;
-        shifts[j].shift = static_cast<int32_t>(r - 32 * q);
-        shifts[j].backShift = 32 - shifts[j].shift;
+        if (dc <= -int64_t{N} || dc >= N || q < -int64_t{W} || q >= W) continue;
+        shifts[kept++] = {static_cast<int32_t>(dc), static_cast<int32_t>(q), static_cast<int32_t>(r - 32 * q)};
     }
-    return shifts;
+    return kept;
 }
 
-void scatterWord(uint32_t x, int64_t w, int64_t c, uint32_t* out, int32_t W, int32_t N, const WordShift* shifts,
-                 int32_t count) {
-    for (int32_t j = 0; j < count; ++j) {
-        const WordShift& m = shifts[j];
-        const int64_t column = c + m.columnOffset;
-        if (column < 0 || column >= N) continue;
-        uint32_t* target = out + column * W;
-        const int64_t first = w + m.wordOffset;
-        if (first >= 0 && first < W) target[first] |= x << m.shift;
-        const int64_t second = w + m.nextWordOffset;
-        if (m.shift != 0 && second >= 0 && second < W) target[second] |= x >> m.backShift;
+// target[w] |= source[w] << s | source[w - 1] >> (32 - s), for w = 0 .. W-1.
+[[gnu::always_inline]] inline void orShiftedBody(const uint32_t* __restrict source, uint32_t* __restrict target,
+                                                 int32_t W, int32_t s) {
+    if (s == 0) {
+#pragma GCC ivdep
+        for (int32_t w = 0; w < W; ++w) target[w] |= source[w];
+        return;
     }
+#pragma GCC ivdep
+    for (int32_t w = 0; w < W; ++w) target[w] |= source[w] << s | source[w - 1] >> (32 - s);
 }
 
-void checkPackedImage(const qlArray* image) {
-    if (!qlIsUint32(image))
-        raiseError("Images:dilerode:inputImageMustBeUint32ForPackedMethods",
-                   "Input image must be uint32 for packed methods.");
-    if (qlGetNumberOfDimensions(image) != 2)
-        raiseError("Images:dilerode:inputImageMustBe2DForPackedMethods", "Input image must be 2-D for packed methods.");
+using OrShifted = void (*)(const uint32_t*, uint32_t*, int32_t, int32_t);
+
+void orShiftedBaseline(const uint32_t* source, uint32_t* target, int32_t W, int32_t s) {
+    orShiftedBody(source, target, W, s);
 }
 
-// M as the erosion uses it. With six or more inputs the common checks skip M, so they run
-// here; an infinite M has no row count, and a negative one none either.
-double packedErosionM(int numInputs, const qlArray* inputs[]) {
-    if (numInputs < 5)
-        raiseError("Images:dilerode:missingMForPackedErosion", "M must be provided for packed erosion.");
-    if (numInputs > 5) check_m(inputs[4]);
-    const double M = qlGetScalar(inputs[4]);
-    if (M < 0) raiseError("Images:dilerode:inputMMustBeNonnegative", "M must be nonnegative.");
-    if (std::isinf(M)) raiseError("Images:dilerode:inputMMustBeInteger", "M must be an integer.");
-    return M;
+[[gnu::target("avx2")]] void orShiftedAvx2(const uint32_t* source, uint32_t* target, int32_t W, int32_t s) {
+    orShiftedBody(source, target, W, s);
 }
 
-}  // namespace
+// out = the OR of every kept offset's move of `words` (W x N), the words of each column
+// padded with zeros on both sides so that no move needs a bounds test: what moves beyond
+// the array is lost, and nothing comes in from outside.
+void gatherMoves(const uint32_t* words, uint32_t* out, int32_t W, int32_t N, const double* offsets, int32_t count) {
+    if (W == 0 || N == 0) return;
+    HostBuffer<WordShift> shifts = makeHostBuffer<WordShift>(static_cast<size_t>(count), OUT_OF_MEMORY_ID);
+    const int32_t kept = wordShifts(offsets, count, W, N, shifts.get());
+    int32_t pad = 0;
+    for (int32_t j = 0; j < kept; ++j) pad = std::max({pad, shifts[j].wordOffset + 1, -shifts[j].wordOffset});
+    const int64_t stride = int64_t{W} + 2 * pad;
+    HostBuffer<uint32_t> padded = makeHostBuffer<uint32_t>(static_cast<size_t>(stride * N), OUT_OF_MEMORY_ID);
+    for (int64_t c = 0; c < N; ++c) std::copy(words + c * W, words + (c + 1) * W, padded.get() + c * stride + pad);
 
-void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
-    if (qlGetNumberOfDimensions(mask) != 2)
-        raiseError("Images:dilerode:nhoodMustBe2DForPackedMethods", "Neighborhood must be 2-D for packed methods.");
-    const double* values = qlGetPr(mask);
-    const int32_t rows = qlGetM(mask);
-    const int32_t numElements = qlGetNumberOfElements(mask);
-    const int32_t n = countNonzeros(mask);
-
-    auto* list = static_cast<double*>(qlCalloc(2 * static_cast<size_t>(n), sizeof(double)));
-    if (list == nullptr) raiseOutOfMemory();
-    const int32_t rowCentre = (rows - 1) / 2;
-    const int32_t columnCentre = (qlGetN(mask) - 1) / 2;
-    int32_t j = 0;
-    for (int32_t i = 0; i < numElements; ++i) {
-        if (values[i] == 0) continue;
-        list[j] = i % rows - rowCentre;
-        list[n + j] = i / rows - columnCentre;
-        ++j;
-    }
-    *count = n;
-    *offsets = list;
-}
-
-void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
-                        int32_t count) {
-    HostBuffer<WordShift> shifts = wordShifts(offsets, count);
+    const OrShifted orShifted = chooseKernel<OrShifted>(orShiftedBaseline, orShiftedAvx2);
     for (int64_t c = 0; c < N; ++c) {
-        for (int64_t w = 0; w < W; ++w) {
-            const uint32_t x = in[c * W + w];
-            if (x != 0) scatterWord(x, w, c, out, W, N, shifts.get(), count);
+        for (int32_t j = 0; j < kept; ++j) {
+            const WordShift& m = shifts[j];
+            const int64_t source = c - m.columnOffset;
+            if (source < 0 || source >= N) continue;
+            orShifted(padded.get() + source * stride + pad - m.wordOffset, out + c * W, W, m.shift);
         }
     }
 }
-
-uint32_t packed_valid_mask(double M) {
-    const auto validBits = static_cast<int32_t>(std::fmod(M, 32.0));
-    return validBits == 0 ? 0xFFFFFFFFu : (uint32_t{1} << validBits) - 1;
-}
-
-void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets,
-                       int32_t count, double M) {
-    for (int32_t j = 0; j < 2 * count; ++j) offsets[j] = -offsets[j];
-    HostBuffer<WordShift> shifts = wordShifts(offsets, count);
-    const uint32_t valid = packed_valid_mask(M);
-    for (int64_t c = 0; c < N; ++c) {
-        for (int64_t w = 0; w < W; ++w) {
-            uint32_t x = ~in[c * W + w];
-            if (w == W - 1) x &= valid;
-            if (x != 0) scatterWord(x, w, c, out, W, N, shifts.get(), count);
-        }
-    }
-    const int64_t numWords = int64_t{W} * N;
-    for (int64_t i = 0; i < numWords; ++i) out[i] = ~out[i];
-    if (W < 1) return;
-    for (int64_t c = 0; c < N; ++c) out[c * W + W - 1] &= valid;
-}
-
-namespace {
 
 void runPacked(qlArray* outputs[], const qlArray* inputs[], bool erode, double M) {
     const qlArray* image = inputs[1];
@@ -147,15 +99,62 @@ void runPacked(qlArray* outputs[], const qlArray* inputs[], bool erode, double M
     outputs[0] = result;
 }
 
+// Bits of the last word of a column that belong to an image of M rows: M mod 32, or all 32.
+uint32_t validBitsOfLastWord(double M) {
+    const auto validBits = static_cast<int32_t>(std::fmod(std::trunc(M), 32.0));
+    return validBits == 0 ? 0xFFFFFFFFu : (uint32_t{1} << validBits) - 1;
+}
+
 }  // namespace
 
+void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
+    if (qlGetNumberOfDimensions(mask) != 2)
+        raiseError("Images:dilerode:nhoodMustBe2DForPackedMethods", "Neighborhood must be 2-D for packed methods.");
+    const double* values = qlGetPr(mask);
+    const int32_t rows = qlGetM(mask);
+    const int32_t numElements = qlGetNumberOfElements(mask);
+    const int32_t n = countNonzeros(mask);
+
+    auto* list = static_cast<double*>(checkedCalloc(2 * static_cast<size_t>(n), sizeof(double), OUT_OF_MEMORY_ID));
+    const int32_t rowCentre = (rows - 1) / 2;
+    const int32_t columnCentre = (qlGetN(mask) - 1) / 2;
+    int32_t j = 0;
+    for (int32_t i = 0; i < numElements; ++i) {
+        if (values[i] == 0) continue;
+        list[j] = i % rows - rowCentre;
+        list[n + j] = i / rows - columnCentre;
+        ++j;
+    }
+    *count = n;
+    *offsets = list;
+}
+
+void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
+                        int32_t count) {
+    gatherMoves(in, out, W, N, offsets, count);
+}
+
+void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets, int32_t count,
+                       double M) {
+    for (int32_t j = 0; j < 2 * count; ++j) offsets[j] = -offsets[j];
+    const uint32_t valid = validBitsOfLastWord(M);
+    const int64_t numWords = int64_t{W} * N;
+    if (numWords == 0) return;  // no words, so no last word to mask
+    HostBuffer<uint32_t> complement = makeHostBuffer<uint32_t>(static_cast<size_t>(numWords), OUT_OF_MEMORY_ID);
+    for (int64_t i = 0; i < numWords; ++i) complement[i] = ~in[i];
+    for (int64_t c = 0; c < N; ++c) complement[c * W + W - 1] &= valid;
+    gatherMoves(complement.get(), out, W, N, offsets, count);
+    for (int64_t i = 0; i < numWords; ++i) out[i] = ~out[i];
+    for (int64_t c = 0; c < N; ++c) out[c * W + W - 1] &= valid;
+}
+
 void dilate_binary_packed(int, qlArray* outputs[], int, const qlArray* inputs[]) {
-    checkPackedImage(inputs[1]);
+    check_packed_image(inputs[1]);
     runPacked(outputs, inputs, false, 0);
 }
 
 void erode_binary_packed(int, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
-    checkPackedImage(inputs[1]);
-    const double M = packedErosionM(numInputs, inputs);
+    check_packed_image(inputs[1]);
+    const double M = packed_erosion_m(numInputs, inputs);
     runPacked(outputs, inputs, true, M);
 }

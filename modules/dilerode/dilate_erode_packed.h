@@ -15,10 +15,7 @@ void packed_offsets(const qlArray* mask, int32_t* count, double** offsets);
 void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
                         int32_t count);
 
-// Complement of the reflected dilation of the complement. M (a finite, nonnegative integer)
+// Complement of the reflected dilation of the complement. M (finite, nonnegative; its whole part counts)
 // gives the valid bits of each column's last word; the rows beyond it come out false.
 void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets,
                        int32_t count, double M);
-
-// Bits of the last word of a column that belong to an image of M rows: M mod 32, or all 32.
-uint32_t packed_valid_mask(double M);
