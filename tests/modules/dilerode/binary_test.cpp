@@ -86,25 +86,18 @@ TEST(DilerodeBinary, NonLogicalImagesAreRefused) {
 
 TEST(DilerodeBinary, MatchesReferenceOnRandomImagesAndMasks) {
     std::mt19937 rng(1234);
-    for (const pak::Dims& size : dilerode_test::imageSizes()) {
-        for (const pak::Dims& maskSize : dilerode_test::maskSizes()) {
-            const auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));
-            pak::ArrayPtr mask = pak::makeArray<double>(maskSize, maskValues);
-            const auto se = ref::maskElements(maskSize, maskValues);
-            for (double density : {0.3, 0.85}) {
-                const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(size), density);
-                pak::ArrayPtr image = pak::makeLogical(size, bits);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size) << " mask "
-                                                      << ::testing::PrintToString(maskValues) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
-                    EXPECT_EQ(logicals(r), ref::binary(size, bits, se, dilate));
-                }
-            }
+    dilerode_test::forEachRandomCase(rng, [&](const dilerode_test::RandomCase& c) {
+        pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
+        const auto se = ref::maskElements(c.maskSize, c.mask);
+        for (double density : {0.3, 0.85}) {
+            const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(c.size), density);
+            pak::ArrayPtr image = pak::makeLogical(c.size, bits);
+            pak::CallResult r = run(c.dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
+            EXPECT_EQ(logicals(r), ref::binary(c.size, bits, se, c.dilate));
         }
-    }
+    });
 }
 
 TEST(DilerodeBinary, MatchesReferenceForConnectivities) {

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "module_test.h"
 #include "pak.h"
 
@@ -95,6 +97,33 @@ inline std::vector<pak::Dims> imageSizes() {
 // Mask sizes: odd and even (asymmetric centres), 1-D runs, and 3-D.
 inline std::vector<pak::Dims> maskSizes() {
     return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}, {5, 1, 1, 2}};
+}
+
+// One random case: an image size, a mask of random 0s and 1s on a mask size, and the method's
+// direction.
+struct RandomCase {
+    pak::Dims size;
+    pak::Dims maskSize;
+    std::vector<double> mask;
+    bool dilate;
+};
+
+// The one nest of the random comparisons: every image size with every mask size, a fresh
+// random mask each, both directions; check(c) calls the method and compares it with its
+// reference.
+template <typename Check>
+void forEachRandomCase(std::mt19937& rng, Check check) {
+    for (const pak::Dims& size : imageSizes()) {
+        for (const pak::Dims& maskSize : maskSizes()) {
+            const std::vector<double> mask = randomMask(rng, countOf(maskSize));
+            for (bool dilate : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size) << " mask "
+                                                  << ::testing::PrintToString(maskSize) << " "
+                                                  << ::testing::PrintToString(mask) << (dilate ? " dilate" : " erode"));
+                check(RandomCase{size, maskSize, mask, dilate});
+            }
+        }
+    }
 }
 
 }  // namespace dilerode_test

@@ -102,24 +102,16 @@ TEST(DilerodeGrayFlat, LogicalImagesAreRefusedOnBothPaths) {
 TEST(DilerodeGrayFlat, WalkerPathMatchesReference) {
     std::mt19937 rng(2024);
     dilerode_test::forEachWalkerType([&]<typename T>() {
-        for (const pak::Dims& size : dilerode_test::imageSizes()) {
-            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
-            pak::ArrayPtr image = pak::makeArray<T>(size, values);
-            for (const pak::Dims& maskSize : dilerode_test::maskSizes()) {
-                const auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));
-                pak::ArrayPtr mask = pak::makeArray<double>(maskSize, maskValues);
-                const auto se = ref::maskElements(maskSize, maskValues);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " image "
-                                                      << ::testing::PrintToString(size) << " mask "
-                                                      << ::testing::PrintToString(maskValues) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
-                    EXPECT_EQ(result<T>(r), ref::flat(size, values, se, dilate));
-                }
-            }
-        }
+        SCOPED_TRACE(::testing::internal::GetTypeName<T>());
+        dilerode_test::forEachRandomCase(rng, [&](const dilerode_test::RandomCase& c) {
+            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(c.size));
+            pak::ArrayPtr image = pak::makeArray<T>(c.size, values);
+            pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
+            pak::CallResult r = run(c.dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
+            EXPECT_EQ(result<T>(r), ref::flat(c.size, values, ref::maskElements(c.maskSize, c.mask), c.dilate));
+        });
     });
 }
 
