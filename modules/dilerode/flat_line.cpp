@@ -5,39 +5,76 @@
 #include "element_class.h"
 #include "element_type.h"
 #include "errors.h"
+#include "cpu_dispatch.h"
 #include "work_memory.h"
 
 namespace {
 
-struct Larger {
-    template <typename T>
-    T operator()(T a, T b) const { return b > a ? b : a; }
+// One window step of the block scans, a row of `width` elements at a time: a row of b where
+// b beats a (larger for dilation, smaller for erosion), else a's.
+template <typename T, bool Dilate>
+[[gnu::always_inline]] inline void pickRows(const T* __restrict a, const T* __restrict b, T* __restrict to,
+                                            int32_t width) {
+#pragma GCC ivdep
+    for (int32_t c = 0; c < width; ++c) to[c] = Dilate ? (b[c] > a[c] ? b[c] : a[c]) : (b[c] < a[c] ? b[c] : a[c]);
+}
+
+// The windowed filter of `width` lines side by side: element c of row k of the source is
+// element k of line c, so every step below is one contiguous row. Rows n .. P-1 are pad. Each
+// line is cut into blocks of L, scanned forward and backward within each block, and output
+// row k is the merge of forward row k + shift + L - 1 and backward row k + shift (pad where
+// those lie outside 0 .. P-1): a constant number of steps per element, whatever L is.
+struct StripGeometry {
+    int32_t width;   // lines side by side
+    int32_t n;       // elements per line
+    int32_t P;       // n rounded up to a multiple of L
+    int32_t L;
+    int64_t shift;
 };
 
-struct Smaller {
-    template <typename T>
-    T operator()(T a, T b) const { return b < a ? b : a; }
-};
+template <typename T, bool Dilate>
+[[gnu::always_inline]] inline void stripFilterBody(const T* source, int64_t sourceStride, T* destination,
+                                                   int64_t destinationStride, const StripGeometry& g, const T* padRow,
+                                                   T* forward, T* backward) {
+    const int32_t S = g.width;
+    auto row = [&](int64_t k) { return k < g.n ? source + k * sourceStride : padRow; };
+    for (int64_t k = 0; k < g.P; ++k) {
+        T* f = forward + k * S;
+        if (k % g.L == 0)
+            std::copy(row(k), row(k) + S, f);
+        else
+            pickRows<T, Dilate>(f - S, row(k), f, S);
+    }
+    for (int64_t k = g.P - 1; k >= 0; --k) {
+        T* b = backward + k * S;
+        if ((k + 1) % g.L == 0)
+            std::copy(row(k), row(k) + S, b);
+        else
+            pickRows<T, Dilate>(b + S, row(k), b, S);
+    }
+    for (int64_t k = 0; k < g.n; ++k) {
+        const int64_t lo = k + g.shift;
+        const int64_t hi = lo + g.L - 1;
+        const T* last = hi >= 0 && hi < g.P ? forward + hi * S : padRow;
+        const T* first = lo >= 0 && lo < g.P ? backward + lo * S : padRow;
+        pickRows<T, Dilate>(last, first, destination + k * destinationStride, S);
+    }
+}
 
-// output[k] = pick over line positions k + shift .. k + shift + L - 1.
-template <typename T, typename Pick>
-void window_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int64_t shift, int32_t n,
-                   int32_t P, Pick pick) {
-    std::fill(line + n, line + P, pad);
-    for (int32_t start = 0; start < P; start += L) {
-        const int32_t end = start + L - 1;
-        forward[start] = line[start];
-        for (int32_t i = start + 1; i <= end; ++i) forward[i] = pick(forward[i - 1], line[i]);
-        backward[end] = line[end];
-        for (int32_t i = end - 1; i >= start; --i) backward[i] = pick(backward[i + 1], line[i]);
-    }
-    for (int32_t k = 0; k < P; ++k) {
-        const int64_t lo = k + shift;
-        const int64_t hi = lo + L - 1;
-        const T last = hi >= 0 && hi < P ? forward[hi] : pad;
-        const T first = lo >= 0 && lo < P ? backward[lo] : pad;
-        output[k] = pick(last, first);
-    }
+template <typename T>
+using StripFilter = void (*)(const T*, int64_t, T*, int64_t, const StripGeometry&, const T*, T*, T*);
+
+template <typename T, bool Dilate>
+void stripFilterBaseline(const T* source, int64_t sourceStride, T* destination, int64_t destinationStride,
+                         const StripGeometry& g, const T* padRow, T* forward, T* backward) {
+    stripFilterBody<T, Dilate>(source, sourceStride, destination, destinationStride, g, padRow, forward, backward);
+}
+
+template <typename T, bool Dilate>
+[[gnu::target("avx2")]] void stripFilterAvx2(const T* source, int64_t sourceStride, T* destination,
+                                             int64_t destinationStride, const StripGeometry& g, const T* padRow,
+                                             T* forward, T* backward) {
+    stripFilterBody<T, Dilate>(source, sourceStride, destination, destinationStride, g, padRow, forward, backward);
 }
 
 // Lines longer than the index range once padded to a multiple of L cannot be buffered.
@@ -48,87 +85,88 @@ int32_t paddedLength(int32_t n, int32_t L) {
     return static_cast<int32_t>(P);
 }
 
-template <typename T, bool Dilate>
-void filterLine(T* line, T* forward, T* backward, T* output, int32_t L, int32_t e, int32_t n, int32_t P) {
-    if constexpr (Dilate)
-        line_max_filter(line, forward, backward, output, dilationIdentity<T>(), L, e, n, P);
-    else
-        line_min_filter(line, forward, backward, output, erosionIdentity<T>(), L, e, n, P);
+// Lines side by side per strip: the forward and backward rows of a strip stay in the
+// second-level cache.
+template <typename T>
+int32_t stripWidth(int32_t P, int64_t available) {
+    const int64_t budget = int64_t{128 * 1024} / (int64_t{P} * static_cast<int64_t>(sizeof(T)));
+    return static_cast<int32_t>(std::clamp<int64_t>(std::min(budget, available), 1, std::max<int64_t>(1, available)));
 }
 
-// Lines along a dimension above the first lie `before` elements apart, and neighbouring
-// lines share cache lines: copying a group of them together, element k of each in turn,
-// reads every cache line once instead of once per line.
+// Lines along the first dimension are contiguous, one after another: `count` of them from
+// `lines` go transposed into `rows` (element k of line j to rows[k * count + j]) and back.
 template <typename T>
-int32_t lineGroupSize(int32_t before) {
-    return before == 1 ? 1 : std::min<int32_t>(before, std::max<int32_t>(1, 64 / sizeof(T)));
-}
-
-// Element k of line j (j below count) is source[j + k * stride]; line j is kept at
-// lines + j * P. A single line is one strided (or, with stride 1, block) copy.
-template <typename T>
-void gatherLines(const T* source, T* lines, int64_t stride, int32_t count, int32_t n, int32_t P) {
-    if (count == 1) {
-        strided_copy(source, lines, stride, 1, n);
-        return;
-    }
-    for (int32_t k = 0; k < n; ++k) {
-        const T* row = source + k * stride;
-        for (int32_t j = 0; j < count; ++j) lines[int64_t{j} * P + k] = row[j];
-    }
+void transposeIn(const T* lines, T* rows, int32_t n, int32_t count) {
+    for (int32_t j = 0; j < count; ++j)
+        for (int32_t k = 0; k < n; ++k) rows[int64_t{k} * count + j] = lines[int64_t{j} * n + k];
 }
 
 template <typename T>
-void scatterLines(const T* lines, T* destination, int64_t stride, int32_t count, int32_t n, int32_t P) {
-    if (count == 1) {
-        strided_copy(lines, destination, 1, stride, n);
-        return;
-    }
-    for (int32_t k = 0; k < n; ++k) {
-        T* row = destination + k * stride;
-        for (int32_t j = 0; j < count; ++j) row[j] = lines[int64_t{j} * P + k];
-    }
-}
-
-template <typename T, bool Dilate>
-void lineFilterImage(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
-    int32_t before, n, after;
-    split_dims(qlGetNumberOfDimensions(image), qlGetDimensions(image), d, &before, &n, &after);
-    if (qlGetNumberOfElements(image) == 0) return;
-    const int32_t P = paddedLength(n, L);
-    const int32_t group = lineGroupSize<T>(before);
-    const size_t groupLength = static_cast<size_t>(group) * static_cast<size_t>(P);
-    HostBuffer<T> lines = makeHostBuffer<T>(groupLength, OUT_OF_MEMORY_ID);
-    HostBuffer<T> forward = makeHostBuffer<T>(P, OUT_OF_MEMORY_ID);
-    HostBuffer<T> backward = makeHostBuffer<T>(P, OUT_OF_MEMORY_ID);
-    HostBuffer<T> outputs = makeHostBuffer<T>(groupLength, OUT_OF_MEMORY_ID);
-    const T* in = static_cast<const T*>(qlGetData(image));
-    T* out = static_cast<T*>(qlGetData(result));
-    const int64_t lineStep = int64_t{before} * n;
-    for (int64_t a = 0; a < after; ++a) {
-        for (int64_t b = 0; b < before; b += group) {
-            const int64_t start = b + a * lineStep;
-            const auto count = static_cast<int32_t>(std::min<int64_t>(group, before - b));
-            gatherLines(in + start, lines.get(), before, count, n, P);
-            for (int32_t j = 0; j < count; ++j)
-                filterLine<T, Dilate>(lines.get() + int64_t{j} * P, forward.get(), backward.get(),
-                                      outputs.get() + int64_t{j} * P, L, e, n, P);
-            scatterLines(outputs.get(), out + start, before, count, n, P);
-        }
-    }
+void transposeOut(const T* rows, T* lines, int32_t n, int32_t count) {
+    for (int32_t j = 0; j < count; ++j)
+        for (int32_t k = 0; k < n; ++k) lines[int64_t{j} * n + k] = rows[int64_t{k} * count + j];
 }
 
 }  // namespace
 
-template <typename T>
-void line_max_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P) {
-    window_filter(line, forward, backward, output, pad, L, int64_t{e} - L + 1, n, P, Larger{});
+template <typename T, bool Dilate>
+void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, int32_t d, int32_t L, int32_t e) {
+    int32_t before, n, after;
+    split_dims(numDims, dims, d, &before, &n, &after);
+    if (int64_t{before} * n * after == 0) return;
+    const int32_t P = paddedLength(n, L);
+    const T pad = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
+    const int64_t shift = Dilate ? int64_t{e} - L + 1 : -int64_t{e};
+    // Along the first dimension the lines are transposed in groups; along a higher one the
+    // lines of a slab already lie side by side, `before` elements per row.
+    const bool contiguous = before == 1;
+    const int32_t S = stripWidth<T>(P, contiguous ? after : before);
+    const size_t stripSize = static_cast<size_t>(S) * static_cast<size_t>(P);
+    HostBuffer<T> forward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
+    HostBuffer<T> backward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
+    HostBuffer<T> padRow = makeHostBuffer<T>(static_cast<size_t>(S), OUT_OF_MEMORY_ID);
+    std::fill(padRow.get(), padRow.get() + S, pad);
+    const StripFilter<T> filter =
+        chooseKernel<StripFilter<T>>(stripFilterBaseline<T, Dilate>, stripFilterAvx2<T, Dilate>);
+
+    if (contiguous) {
+        const size_t transposedSize = static_cast<size_t>(S) * static_cast<size_t>(n);
+        HostBuffer<T> rowsIn = makeHostBuffer<T>(transposedSize, OUT_OF_MEMORY_ID);
+        HostBuffer<T> rowsOut = makeHostBuffer<T>(transposedSize, OUT_OF_MEMORY_ID);
+        for (int64_t a = 0; a < after; a += S) {
+            const auto count = static_cast<int32_t>(std::min<int64_t>(S, after - a));
+            const StripGeometry g{count, n, P, L, shift};
+            transposeIn(in + a * n, rowsIn.get(), n, count);
+            filter(rowsIn.get(), count, rowsOut.get(), count, g, padRow.get(), forward.get(), backward.get());
+            transposeOut(rowsOut.get(), out + a * n, n, count);
+        }
+        return;
+    }
+    const int64_t slab = int64_t{before} * n;
+    for (int64_t a = 0; a < after; ++a) {
+        for (int64_t b = 0; b < before; b += S) {
+            const auto count = static_cast<int32_t>(std::min<int64_t>(S, before - b));
+            const StripGeometry g{count, n, P, L, shift};
+            const int64_t start = a * slab + b;
+            filter(in + start, before, out + start, before, g, padRow.get(), forward.get(), backward.get());
+        }
+    }
 }
 
-template <typename T>
-void line_min_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P) {
-    window_filter(line, forward, backward, output, pad, L, -int64_t{e}, n, P, Smaller{});
+namespace {
+
+template <bool Dilate>
+void lineFilterOfClass(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t>(
+        qlGetClassID(image),
+        [&]<typename T>() {
+            lineFilterData<T, Dilate>(static_cast<const T*>(qlGetData(image)), static_cast<T*>(qlGetData(result)),
+                                      qlGetNumberOfDimensions(image), qlGetDimensions(image), d, L, e);
+        },
+        raiseInvalidClass);
 }
+
+}  // namespace
 
 bool is_line_nhood(const qlArray* mask, int32_t* d, int32_t* L, int32_t* e) {
     const int32_t numElements = qlGetNumberOfElements(mask);
@@ -172,16 +210,6 @@ void split_dims(int32_t numDims, const int32_t* dims, int32_t k, int32_t* before
     *after = static_cast<int32_t>(above);
 }
 
-namespace {
-
-template <bool Dilate>
-void lineFilterOfClass(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
-    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t>(
-        qlGetClassID(image), [&]<typename T>() { lineFilterImage<T, Dilate>(image, result, d, L, e); },
-        raiseInvalidClass);
-}
-
-}  // namespace
 
 void flat_line_dilate(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
     lineFilterOfClass<true>(image, result, d, L, e);

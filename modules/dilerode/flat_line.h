@@ -1,7 +1,7 @@
 // Flat dilation and erosion by a straight run of mask elements along one dimension, at a
 // cost per element that does not depend on the run's length: each line is cut into blocks
 // of L, scanned forward and backward within each block, and every window of L is the merge
-// of one forward and one backward value.
+// of one forward and one backward value. Many lines go through these steps side by side.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,9 @@ void strided_copy(const T* source, T* destination, int64_t sourceStride, int64_t
     for (int32_t i = 0; i < count; ++i) destination[i * destinationStride] = source[i * sourceStride];
 }
 
-// Windowed maximum over line positions k + e - L + 1 .. k + e, and windowed minimum over
-// k - e .. k - e + L - 1, for k = 0 .. P-1. line holds n values in a buffer of P (a multiple
-// of L); positions outside 0 .. n-1 count as pad.
-template <typename T>
-void line_max_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P);
-template <typename T>
-void line_min_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P);
+// Flat dilation or erosion of the data of an image (numDims, dims) by the run of L along d with
+// e elements before the centre, from in to out (different blocks): the windowed maximum over
+// positions k + e - L + 1 .. k + e of each line (dilation) or minimum over k - e .. k - e + L - 1
+// (erosion), positions outside the line counting as the class's identity.
+template <typename T, bool Dilate>
+void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, int32_t d, int32_t L, int32_t e);

@@ -36,8 +36,26 @@ struct VectorOf {
     typedef T type __attribute__((vector_size(Bytes)));
 };
 
-// One vector of the run at a time, the running values kept in a register: four loads per
-// neighbour would otherwise go through memory.
+// The running values of four vectors of the run stay in registers while the neighbours go
+// by, so each neighbour costs one offset and four vector loads and compares.
+// Vectors go by reference: a function without AVX that took or returned one by value would
+// have a calling convention of its own.
+template <bool Dilate, typename V, typename T>
+[[gnu::always_inline]] inline void pickFrom(const T* p, V& running) {
+    V candidate;
+    std::memcpy(&candidate, p, sizeof candidate);
+    if constexpr (Dilate)
+        running = candidate > running ? candidate : running;
+    else
+        running = candidate < running ? candidate : running;
+}
+
+template <bool Binary, typename V, typename T>
+[[gnu::always_inline]] inline void storeTo(T* p, V& running) {
+    if constexpr (Binary) running = running != 0 ? 1 - V{} : V{};
+    std::memcpy(p, &running, sizeof running);
+}
+
 template <typename T, bool Dilate, bool Binary, int Bytes>
 [[gnu::always_inline]] inline void flatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
                                                T identity) {
@@ -45,15 +63,24 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     constexpr int32_t LANES = Bytes / sizeof(T);
     const V start = identity - V{};  // identity in every lane
     int32_t l = 0;
+    for (; l + 4 * LANES <= n; l += 4 * LANES) {
+        V r0 = start, r1 = start, r2 = start, r3 = start;
+        for (int32_t k = 0; k < count; ++k) {
+            const T* p = in + l + offsets[k];
+            pickFrom<Dilate>(p, r0);
+            pickFrom<Dilate>(p + LANES, r1);
+            pickFrom<Dilate>(p + 2 * LANES, r2);
+            pickFrom<Dilate>(p + 3 * LANES, r3);
+        }
+        storeTo<Binary>(out + l, r0);
+        storeTo<Binary>(out + l + LANES, r1);
+        storeTo<Binary>(out + l + 2 * LANES, r2);
+        storeTo<Binary>(out + l + 3 * LANES, r3);
+    }
     for (; l + LANES <= n; l += LANES) {
         V running = start;
-        for (int32_t k = 0; k < count; ++k) {
-            V candidate;
-            std::memcpy(&candidate, in + l + offsets[k], sizeof candidate);
-            running = Dilate ? (candidate > running ? candidate : running) : (candidate < running ? candidate : running);
-        }
-        if constexpr (Binary) running = running != 0 ? 1 - V{} : V{};
-        std::memcpy(out + l, &running, sizeof running);
+        for (int32_t k = 0; k < count; ++k) pickFrom<Dilate>(in + l + offsets[k], running);
+        storeTo<Binary>(out + l, running);
     }
     for (; l < n; ++l) {
         T running = identity;

@@ -213,6 +213,32 @@ TEST(DilerodeGrayFlat, LinePathEqualsWalkerPath) {
     });
 }
 
+// Long lines are filtered many side by side in strips sized to the cache: with 2100 elements
+// per line a double strip holds 7 lines, so 21 lines make three strips (and a uint8 one, one).
+TEST(DilerodeGrayFlat, LongLinesInSeveralStripsEqualTheWalkerPath) {
+    std::mt19937 rng(12);
+    auto check = [&]<typename T>() {
+        for (const LineRun& line : {LineRun{1, 15, 2, 11}, LineRun{0, 15, 0, 15}}) {
+            const pak::Dims size = line.d == 0 ? pak::Dims{2100, 21} : pak::Dims{21, 2100};
+            pak::ArrayPtr image = pak::makeArray<T>(size, dilerode_test::randomValues<T>(rng, 2100 * 21));
+            pak::ArrayPtr asLine = pak::makeArray<double>(runDims(line, false), runValues(line, false));
+            pak::ArrayPtr asMask = pak::makeArray<double>(runDims(line, true), runValues(line, true));
+            for (const char* method : {"dilate_gray_flat", "erode_gray_flat"}) {
+                SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " " << method << " d "
+                                                  << line.d);
+                pak::CallResult byLine = run(method, image.get(), asLine.get());
+                pak::CallResult byWalker = run(method, image.get(), asMask.get());
+                ASSERT_TRUE(succeeded(byLine));
+                ASSERT_TRUE(succeeded(byWalker));
+                EXPECT_EQ(result<T>(byLine), result<T>(byWalker));
+            }
+        }
+    };
+    check.template operator()<double>();
+    check.template operator()<uint8_t>();
+    check.template operator()<int16_t>();
+}
+
 }  // namespace
 
 namespace {
