@@ -1,5 +1,6 @@
 #include "dilate_erode_binary.h"
 
+#include "box_passes.h"
 #include "dilate_erode_gray_flat.h"
 #include "errors.h"
 #include "handlers.h"
@@ -22,11 +23,18 @@ namespace {
 
 using BinaryCore = void (*)(const qlLogical*, qlLogical*, int32_t, NeighborWalker*);
 
-void runBinary(qlArray* outputs[], const qlArray* inputs[], BinaryCore core, bool reflect) {
+// A full box goes one side at a time; every other neighbourhood through its own walker.
+template <bool Dilate>
+void runBinary(qlArray* outputs[], const qlArray* inputs[], BinaryCore core) {
     const qlArray* image = inputs[1];
-    WalkerPtr walker = walkerForImage(inputs[2], image, reflect);
+    const qlArray* domain = inputs[2];
     qlArray* result = qlCreateLogicalArray(qlGetNumberOfDimensions(image), qlGetDimensions(image));
-    core(qlGetLogicals(image), qlGetLogicals(result), qlGetNumberOfElements(image), walker.get());
+    if (is_split_box(domain, sizeof(qlLogical))) {
+        boxByPasses<qlLogical, Dilate, true>(qlGetLogicals(image), qlGetLogicals(result), domain, image);
+    } else {
+        WalkerPtr walker = walkerForImage(domain, image, Dilate);
+        core(qlGetLogicals(image), qlGetLogicals(result), qlGetNumberOfElements(image), walker.get());
+    }
     outputs[0] = result;
 }
 
@@ -34,10 +42,10 @@ void runBinary(qlArray* outputs[], const qlArray* inputs[], BinaryCore core, boo
 
 void dilate_binary(int, qlArray* outputs[], int, const qlArray* inputs[]) {
     check_logical_image(inputs[1], true);
-    runBinary(outputs, inputs, binary_dilate_core, true);
+    runBinary<true>(outputs, inputs, binary_dilate_core);
 }
 
 void erode_binary(int, qlArray* outputs[], int, const qlArray* inputs[]) {
     check_logical_image(inputs[1], false);
-    runBinary(outputs, inputs, binary_erode_core, false);
+    runBinary<false>(outputs, inputs, binary_erode_core);
 }

@@ -1,5 +1,6 @@
 #include "dilate_erode_gray_flat.h"
 
+#include "box_passes.h"
 #include "element_type.h"
 #include "errors.h"
 #include "flat_line.h"
@@ -30,13 +31,17 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
         return;
     }
 
-    WalkerPtr walker = walkerForImage(domain, image, Dilate);
     const int32_t numElements = qlGetNumberOfElements(image);
     withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t>(
         classId,
         [&]<typename T>() {
             const T* in = static_cast<const T*>(qlGetData(image));
             T* out = static_cast<T*>(qlGetData(result));
+            if (is_split_box(domain, sizeof(T))) {
+                boxByPasses<T, Dilate>(in, out, domain, image);
+                return;
+            }
+            WalkerPtr walker = walkerForImage(domain, image, Dilate);
             if constexpr (Dilate)
                 flat_dilate_core(in, out, numElements, walker.get());
             else

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "host_interface.h"
 
@@ -21,21 +20,3 @@ void flat_line_erode(const qlArray* image, qlArray* result, int32_t d, int32_t L
 // before = product of the sizes below dimension k, n = size of k (1 beyond the array's
 // dimensions), after = product of the sizes above k.
 void split_dims(int32_t numDims, const int32_t* dims, int32_t k, int32_t* before, int32_t* n, int32_t* after);
-
-// Copies count elements, stepping each side by its own stride; one block copy when both
-// strides are 1.
-template <typename T>
-void strided_copy(const T* source, T* destination, int64_t sourceStride, int64_t destinationStride, int32_t count) {
-    if (sourceStride == 1 && destinationStride == 1) {
-        std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(T));
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) destination[i * destinationStride] = source[i * sourceStride];
-}
-
-// Flat dilation or erosion of the data of an image (numDims, dims) by the run of L along d with
-// e elements before the centre, from in to out (different blocks): the windowed maximum over
-// positions k + e - L + 1 .. k + e of each line (dilation) or minimum over k - e .. k - e + L - 1
-// (erosion), positions outside the line counting as the class's identity.
-template <typename T, bool Dilate>
-void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, int32_t d, int32_t L, int32_t e);

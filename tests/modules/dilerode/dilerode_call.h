@@ -99,6 +99,12 @@ inline std::vector<pak::Dims> maskSizes() {
     return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}, {5, 1, 1, 2}};
 }
 
+// Masks of ones that go one side at a time: odd and even sides, long sides (block scans for
+// integers), 3-D and 4-D, and sides along dimensions the image does not have.
+inline std::vector<pak::Dims> boxSizes() {
+    return {{3, 3}, {2, 5}, {5, 5}, {4, 1, 3}, {1, 5, 5}, {3, 3, 3}, {9, 9}, {3, 1, 1, 3}, {1, 1, 3, 3}};
+}
+
 // One random case: an image size, a mask of random 0s and 1s on a mask size, and the method's
 // direction.
 struct RandomCase {

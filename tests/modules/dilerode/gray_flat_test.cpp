@@ -115,6 +115,51 @@ TEST(DilerodeGrayFlat, WalkerPathMatchesReference) {
     });
 }
 
+TEST(DilerodeGrayFlat, BoxesMatchReference) {
+    std::mt19937 rng(77);
+    dilerode_test::forEachWalkerType([&]<typename T>() {
+        for (const pak::Dims& size : dilerode_test::imageSizes()) {
+            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
+            pak::ArrayPtr image = pak::makeArray<T>(size, values);
+            for (const pak::Dims& box : dilerode_test::boxSizes()) {
+                const std::vector<double> ones(static_cast<size_t>(dilerode_test::countOf(box)), 1.0);
+                pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+                for (bool dilate : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " image "
+                                                      << ::testing::PrintToString(size) << " box "
+                                                      << ::testing::PrintToString(box) << " dilate " << dilate);
+                    pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+                    ASSERT_TRUE(succeeded(r));
+                    EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
+                }
+            }
+        }
+    });
+}
+
+// Among equal values the walk keeps the first it meets: 0 and -0 tell which one that was.
+TEST(DilerodeGrayFlat, SignedZerosComeOutAsTheWalkOfTheWholeMaskHasThem) {
+    std::mt19937 rng(5);
+    std::bernoulli_distribution negative(0.5);
+    const pak::Dims size{40, 6, 3};
+    std::vector<double> zeros(static_cast<size_t>(dilerode_test::countOf(size)));
+    for (double& z : zeros) z = negative(rng) ? -0.0 : 0.0;
+    pak::ArrayPtr image = pak::makeArray<double>(size, zeros);
+    for (const pak::Dims& box : dilerode_test::boxSizes()) {
+        const std::vector<double> ones(static_cast<size_t>(dilerode_test::countOf(box)), 1.0);
+        pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+        for (bool dilate : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(box) << " dilate " << dilate);
+            pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            const auto expected = ref::flat(size, zeros, ref::maskElements(box, ones), dilate);
+            const auto got = result<double>(r);
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i;
+        }
+    }
+}
+
 TEST(DilerodeGrayFlat, ConnectivitiesMatchReference) {
     std::mt19937 rng(5);
     const pak::Dims size{5, 4, 3};
