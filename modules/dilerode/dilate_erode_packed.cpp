@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "cpu_dispatch.h"
+#include "line_kernels.h"
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
@@ -35,49 +37,73 @@ int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, W
     return kept;
 }
 
-// target[w] |= source[w] << s | source[w - 1] >> (32 - s), for w = 0 .. W-1.
-[[gnu::always_inline]] inline void orShiftedBody(const uint32_t* __restrict source, uint32_t* __restrict target,
-                                                 int32_t W, int32_t s) {
-    if (s == 0) {
-#pragma GCC ivdep
-        for (int32_t w = 0; w < W; ++w) target[w] |= source[w];
-        return;
+// One target column: word w is the OR over the moves k of sources[k][w] << s_k and the top
+// bits of sources[k][w - 1], (x >> (31 - s)) >> 1 being x >> (32 - s) without a shift by 32.
+template <int Bytes>
+[[gnu::always_inline]] inline void gatherColumnBody(const uint32_t* const* sources, const int32_t* shifts,
+                                                    int32_t count, uint32_t* target, int32_t W) {
+    using V = typename VectorOf<uint32_t, Bytes>::type;
+    constexpr int32_t LANES = Bytes / sizeof(uint32_t);
+    int32_t w = 0;
+    for (; w + LANES <= W; w += LANES) {
+        V word{};
+        for (int32_t k = 0; k < count; ++k) {
+            V here, below;
+            std::memcpy(&here, sources[k] + w, sizeof here);
+            std::memcpy(&below, sources[k] + w - 1, sizeof below);
+            word |= here << shifts[k] | (below >> (31 - shifts[k])) >> 1;
+        }
+        std::memcpy(target + w, &word, sizeof word);
     }
-#pragma GCC ivdep
-    for (int32_t w = 0; w < W; ++w) target[w] |= source[w] << s | source[w - 1] >> (32 - s);
+    for (; w < W; ++w) {
+        uint32_t word = 0;
+        for (int32_t k = 0; k < count; ++k)
+            word |= sources[k][w] << shifts[k] | (sources[k][w - 1] >> (31 - shifts[k])) >> 1;
+        target[w] = word;
+    }
 }
 
-using OrShifted = void (*)(const uint32_t*, uint32_t*, int32_t, int32_t);
+using GatherColumn = void (*)(const uint32_t* const*, const int32_t*, int32_t, uint32_t*, int32_t);
 
-void orShiftedBaseline(const uint32_t* source, uint32_t* target, int32_t W, int32_t s) {
-    orShiftedBody(source, target, W, s);
+void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
+                          int32_t W) {
+    gatherColumnBody<16>(sources, shifts, count, target, W);
 }
 
-[[gnu::target("avx2")]] void orShiftedAvx2(const uint32_t* source, uint32_t* target, int32_t W, int32_t s) {
-    orShiftedBody(source, target, W, s);
+[[gnu::target("avx2")]] void gatherColumnAvx2(const uint32_t* const* sources, const int32_t* shifts, int32_t count,
+                                              uint32_t* target, int32_t W) {
+    gatherColumnBody<32>(sources, shifts, count, target, W);
 }
 
 // out = the OR of every kept offset's move of `words` (W x N), the words of each column
 // padded with zeros on both sides so that no move needs a bounds test: what moves beyond
-// the array is lost, and nothing comes in from outside.
+// the array is lost, and nothing comes in from outside. Every word of out is written.
 void gatherMoves(const uint32_t* words, uint32_t* out, int32_t W, int32_t N, const double* offsets, int32_t count) {
     if (W == 0 || N == 0) return;
     HostBuffer<WordShift> shifts = makeHostBuffer<WordShift>(static_cast<size_t>(count), OUT_OF_MEMORY_ID);
     const int32_t kept = wordShifts(offsets, count, W, N, shifts.get());
-    int32_t pad = 0;
+    int32_t pad = 1;  // the word below the first is read even without a move across words
     for (int32_t j = 0; j < kept; ++j) pad = std::max({pad, shifts[j].wordOffset + 1, -shifts[j].wordOffset});
     const int64_t stride = int64_t{W} + 2 * pad;
     HostBuffer<uint32_t> padded = makeHostBuffer<uint32_t>(static_cast<size_t>(stride * N), OUT_OF_MEMORY_ID);
     for (int64_t c = 0; c < N; ++c) std::copy(words + c * W, words + (c + 1) * W, padded.get() + c * stride + pad);
 
-    const OrShifted orShifted = chooseKernel<OrShifted>(orShiftedBaseline, orShiftedAvx2);
+    // The moves into one column: their source words and shifts.
+    HostBuffer<const uint32_t*> sources =
+        makeHostBuffer<const uint32_t*>(static_cast<size_t>(kept) + 1, OUT_OF_MEMORY_ID);
+    HostBuffer<int32_t> bitShifts = makeHostBuffer<int32_t>(static_cast<size_t>(kept) + 1, OUT_OF_MEMORY_ID);
+    const GatherColumn gather = chooseKernel<GatherColumn>(gatherColumnBaseline, gatherColumnAvx2);
     for (int64_t c = 0; c < N; ++c) {
+        int32_t moves = 0;
         for (int32_t j = 0; j < kept; ++j) {
             const WordShift& m = shifts[j];
             const int64_t source = c - m.columnOffset;
             if (source < 0 || source >= N) continue;
-            orShifted(padded.get() + source * stride + pad - m.wordOffset, out + c * W, W, m.shift);
+            sources[moves] = padded.get() + source * stride + pad - m.wordOffset;
+            bitShifts[moves] = m.shift;
+            ++moves;
         }
+        gather(sources.get(), bitShifts.get(), moves, out + c * W, W);
     }
 }
 
