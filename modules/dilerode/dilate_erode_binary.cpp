@@ -3,6 +3,7 @@
 #include "box_passes.h"
 #include "dilate_erode_gray_flat.h"
 #include "dilate_erode_packed.h"
+#include "packed_moves.h"
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
@@ -25,27 +26,44 @@ namespace {
 
 using BinaryCore = void (*)(const qlLogical*, qlLogical*, int32_t, NeighborWalker*);
 
-// A 2-D mask on a 2-D image: the same offsets applied to 32 rows at a time by the packed
-// methods, whose borders are those of the binary ones (outside false for a dilation, true for
-// an erosion, which the rows of the last word beyond the image also count as).
+// A 2-D mask on a 2-D image: the same offsets applied to 32 rows at a time by the moves of the
+// packed methods, whose borders are those of the binary ones (outside false for a dilation;
+// for an erosion, the complement of the dilation of the complement, outside true).
 template <bool Dilate>
 void binaryThroughPacked(const qlArray* image, const qlArray* domain, qlArray* result) {
     const int32_t rows = qlGetM(image);
     const int32_t columns = qlGetN(image);
     const int32_t W = static_cast<int32_t>((int64_t{rows} + 31) / 32);
-    const size_t numWords = static_cast<size_t>(W) * static_cast<size_t>(columns);
-    HostBuffer<uint32_t> packed = makeUninitialisedHostBuffer<uint32_t>(numWords);
-    HostBuffer<uint32_t> moved = makeHostBuffer<uint32_t>(numWords, OUT_OF_MEMORY_ID);
-    packLogical(qlGetLogicals(image), rows, columns, packed.get());
+    const qlLogical* in = qlGetLogicals(image);
+    qlLogical* out = qlGetLogicals(result);
     int32_t count = 0;
     double* list = nullptr;
     packed_offsets(domain, &count, &list);
     HostBuffer<double> offsets(list);
-    if constexpr (Dilate)
-        packed_dilate_core(packed.get(), moved.get(), W, columns, offsets.get(), count);
-    else
-        packed_erode_core(packed.get(), moved.get(), W, columns, offsets.get(), count, rows);
-    unpackLogical(moved.get(), rows, columns, qlGetLogicals(result));
+    const PackColumn pack = packColumnKernel();
+    const UnpackColumn unpack = unpackColumnKernel();
+    if constexpr (Dilate) {
+        gatherMoves(
+            W, columns, offsets.get(), count,
+            [&](int64_t s, uint32_t* words) { pack(in + s * rows, rows, words); },
+            [](int64_t) -> uint32_t* { return nullptr; },
+            [&](int64_t c, const uint32_t* words) { unpack(words, rows, out + c * rows); });
+    } else {
+        for (int32_t j = 0; j < 2 * count; ++j) offsets[j] = -offsets[j];
+        const uint32_t valid = rows % 32 == 0 ? 0xFFFFFFFFu : (uint32_t{1} << rows % 32) - 1;
+        HostBuffer<uint32_t> complement = makeHostBuffer<uint32_t>(static_cast<size_t>(W) + 1, OUT_OF_MEMORY_ID);
+        gatherMoves(
+            W, columns, offsets.get(), count,
+            [&](int64_t s, uint32_t* words) {
+                pack(in + s * rows, rows, complement.get());
+                complementWords(complement.get(), words, W, valid);
+            },
+            [](int64_t) -> uint32_t* { return nullptr; },
+            [&](int64_t c, const uint32_t* words) {
+                complementWords(words, complement.get(), W, 0xFFFFFFFFu);
+                unpack(complement.get(), rows, out + c * rows);
+            });
+    }
 }
 
 // A scalar DOMAIN may be a connectivity, which the packed offsets do not read.

@@ -8,8 +8,6 @@
 
 namespace {
 
-int32_t wordsFor(int32_t rows) { return static_cast<int32_t>((int64_t{rows} + 31) / 32); }
-
 // Bit b of the result is set where byte b of the 16 is nonzero.
 [[gnu::always_inline]] inline uint32_t nonzeroBits16(const qlLogical* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -49,7 +47,7 @@ struct ByteSpread {
 
 constexpr ByteSpread SPREAD{};
 
-void unpackColumn(const uint32_t* words, int32_t rows, qlLogical* column) {
+void unpackColumnBaseline(const uint32_t* words, int32_t rows, qlLogical* column) {
     int32_t r = 0;
     for (; r + 32 <= rows; r += 32) {
         const uint32_t word = *words++;
@@ -76,14 +74,6 @@ void unpackColumn(const uint32_t* words, int32_t rows, qlLogical* column) {
 
 }  // namespace
 
-void packLogical(const qlLogical* in, int32_t rows, int32_t columns, uint32_t* words) {
-    const auto pack = chooseKernel(packColumnBaseline, packColumnAvx2);
-    const int32_t W = wordsFor(rows);
-    for (int64_t c = 0; c < columns; ++c) pack(in + c * rows, rows, words + c * W);
-}
+PackColumn packColumnKernel() { return chooseKernel<PackColumn>(packColumnBaseline, packColumnAvx2); }
 
-void unpackLogical(const uint32_t* words, int32_t rows, int32_t columns, qlLogical* out) {
-    const auto unpack = chooseKernel(unpackColumn, unpackColumnAvx2);
-    const int32_t W = wordsFor(rows);
-    for (int64_t c = 0; c < columns; ++c) unpack(words + c * W, rows, out + c * rows);
-}
+UnpackColumn unpackColumnKernel() { return chooseKernel<UnpackColumn>(unpackColumnBaseline, unpackColumnAvx2); }
