@@ -20,6 +20,8 @@ uint32_t tailBits(const qlLogical* p, int32_t count) {
     return word;
 }
 
+}  // namespace
+
 void packColumnBaseline(const qlLogical* column, int32_t rows, uint32_t* words) {
     int32_t r = 0;
     for (; r + 32 <= rows; r += 32) *words++ = nonzeroBits16(column + r) | nonzeroBits16(column + r + 16) << 16;
@@ -35,6 +37,8 @@ void packColumnBaseline(const qlLogical* column, int32_t rows, uint32_t* words) 
     if (r < rows) *words = tailBits(column + r, rows - r);
 }
 
+namespace {
+
 // The eight bytes (0 or 1, lowest bit first) of every byte value.
 struct ByteSpread {
     uint64_t bytes[256];
@@ -46,6 +50,8 @@ struct ByteSpread {
 };
 
 constexpr ByteSpread SPREAD{};
+
+}  // namespace
 
 void unpackColumnBaseline(const uint32_t* words, int32_t rows, qlLogical* column) {
     int32_t r = 0;
@@ -72,7 +78,6 @@ void unpackColumnBaseline(const uint32_t* words, int32_t rows, qlLogical* column
     for (int32_t b = 0; r + b < rows; ++b) column[r + b] = *words >> b & 1;
 }
 
-}  // namespace
 
 PackColumn packColumnKernel() { return chooseKernel<PackColumn>(packColumnBaseline, packColumnAvx2); }
 

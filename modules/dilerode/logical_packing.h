@@ -11,5 +11,10 @@
 using PackColumn = void (*)(const qlLogical* column, int32_t rows, uint32_t* words);
 using UnpackColumn = void (*)(const uint32_t* words, int32_t rows, qlLogical* column);
 
+// The build for this processor, and the two builds it chooses from.
 PackColumn packColumnKernel();
 UnpackColumn unpackColumnKernel();
+void packColumnBaseline(const qlLogical* column, int32_t rows, uint32_t* words);
+void packColumnAvx2(const qlLogical* column, int32_t rows, uint32_t* words);
+void unpackColumnBaseline(const uint32_t* words, int32_t rows, qlLogical* column);
+void unpackColumnAvx2(const uint32_t* words, int32_t rows, qlLogical* column);

@@ -62,6 +62,8 @@ template <int Bytes>
     }
 }
 
+}  // namespace
+
 void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
                           int32_t W) {
     gatherColumnBody<16>(sources, shifts, count, target, W);
@@ -72,6 +74,5 @@ void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts,
     gatherColumnBody<32>(sources, shifts, count, target, W);
 }
 
-}  // namespace
 
 GatherColumn gatherColumnKernel() { return chooseKernel<GatherColumn>(gatherColumnBaseline, gatherColumnAvx2); }

@@ -28,7 +28,11 @@ int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, W
 // word below sources[k] is read too).
 using GatherColumn = void (*)(const uint32_t* const* sources, const int32_t* shifts, int32_t count,
                               uint32_t* target, int32_t W);
-GatherColumn gatherColumnKernel();
+GatherColumn gatherColumnKernel();  // the build for this processor, one of:
+void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
+                          int32_t W);
+void gatherColumnAvx2(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
+                      int32_t W);
 
 // to[w] = ~from[w] for w < n; with `last`, to[n - 1] is also masked by it (the valid rows).
 inline void complementWords(const uint32_t* __restrict from, uint32_t* __restrict to, int32_t n, uint32_t last) {
