@@ -302,21 +302,29 @@ Hits referenceHits(const Vectors& nh, const pak::Dims& image, unsigned flags, in
     return hits;
 }
 
+int32_t countOf(const pak::Dims& dims) {
+    int32_t count = 1;
+    for (int32_t s : dims) count *= s;
+    return count;
+}
+
+// The neighbourhood of a random mask of 0s and 1s of the given size.
+Neighborhood* randomNeighborhood(std::mt19937& rng, const pak::Dims& maskDims) {
+    std::vector<double> mask(countOf(maskDims));
+    for (auto& m : mask) m = rng() % 2;
+    pak::ArrayPtr domain = pak::makeArray<double>(maskDims, mask);
+    return neighborhoodFromDomain(domain.get(), CENTER_MIDDLE_LOW);
+}
+
 TEST_F(NeighborhoodTest, WalkerMatchesBruteForceOnRandomImagesAndMasks) {
     std::mt19937 rng(2024);
     const std::vector<pak::Dims> images = {{1, 1}, {1, 7}, {6, 1}, {4, 5}, {3, 4, 2}, {2, 3, 2, 2}, {5, 5}};
     const std::vector<pak::Dims> masks = {{3, 3}, {1, 4}, {2, 2}, {3, 1, 2}, {5, 2}, {2, 2, 2}, {1, 1}};
     for (const pak::Dims& image : images)
         for (const pak::Dims& maskDims : masks) {
-            int32_t count = 1;
-            for (int32_t s : maskDims) count *= s;
-            std::vector<double> mask(count);
-            for (auto& m : mask) m = rng() % 2;
-            pak::ArrayPtr domain = pak::makeArray<double>(maskDims, mask);
-            Neighborhood* nh = neighborhoodFromDomain(domain.get(), CENTER_MIDDLE_LOW);
+            Neighborhood* nh = randomNeighborhood(rng, maskDims);
             const Vectors vectors = vectorsOf(nh);
-            int32_t pixels = 1;
-            for (int32_t s : image) pixels *= s;
+            const int32_t pixels = countOf(image);
             for (unsigned flags = 0; flags < 8; ++flags) {
                 NeighborWalker* w = createWalker(nh, image.data(), int32_t(image.size()), flags);
                 for (int32_t p = 0; p < pixels; ++p)
@@ -439,17 +447,10 @@ TEST_F(NeighborhoodTest, LinesAgreeWithTheWalker) {
     for (const pak::Dims& image : images)
         for (const pak::Dims& maskDims : masks)
             for (unsigned flags : {0u, 5u, 6u}) {
-                int32_t count = 1;
-                for (int32_t s : maskDims) count *= s;
-                std::vector<double> mask(count);
-                for (auto& m : mask) m = rng() % 2;
-                pak::ArrayPtr domain = pak::makeArray<double>(maskDims, mask);
-                Neighborhood* nh = neighborhoodFromDomain(domain.get(), CENTER_MIDDLE_LOW);
+                Neighborhood* nh = randomNeighborhood(rng, maskDims);
                 NeighborWalker* w = createWalker(nh, image.data(), int32_t(image.size()), flags);
                 NeighborLine* line = createNeighborLine(w);
-                int32_t pixels = 1;
-                for (int32_t s : image) pixels *= s;
-                ASSERT_EQ(walkerLineCount(w) * image[0], pixels);
+                ASSERT_EQ(walkerLineCount(w) * image[0], countOf(image));
                 for (int32_t j = 0; j < walkerLineCount(w); ++j) {
                     walkerLineAt(w, j, line);
                     ASSERT_EQ(line->first, j * image[0]);

@@ -105,6 +105,30 @@ inline std::vector<pak::Dims> boxSizes() {
     return {{3, 3}, {2, 5}, {5, 5}, {4, 1, 3}, {1, 5, 5}, {3, 3, 3}, {9, 9}, {3, 1, 1, 3}, {1, 1, 3, 3}};
 }
 
+// Each mask size as a mask of ones, both directions: check(size, ones, dilate).
+template <typename Check>
+void forEachMaskOfOnes(const std::vector<pak::Dims>& sizes, Check check) {
+    for (const pak::Dims& size : sizes) {
+        const std::vector<double> ones(static_cast<size_t>(countOf(size)), 1.0);
+        for (bool dilate : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "mask of ones " << ::testing::PrintToString(size)
+                                              << (dilate ? " dilate" : " erode"));
+            check(size, ones, dilate);
+        }
+    }
+}
+
+// Every image size with every box of ones, both directions: check(size, box, ones, dilate).
+template <typename Check>
+void forEachBoxCase(Check check) {
+    for (const pak::Dims& size : imageSizes()) {
+        SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size));
+        forEachMaskOfOnes(boxSizes(), [&](const pak::Dims& box, const std::vector<double>& ones, bool dilate) {
+            check(size, box, ones, dilate);
+        });
+    }
+}
+
 // One random case: an image size, a mask of random 0s and 1s on a mask size, and the method's
 // direction.
 struct RandomCase {

@@ -118,22 +118,16 @@ TEST(DilerodeGrayFlat, WalkerPathMatchesReference) {
 TEST(DilerodeGrayFlat, BoxesMatchReference) {
     std::mt19937 rng(77);
     dilerode_test::forEachWalkerType([&]<typename T>() {
-        for (const pak::Dims& size : dilerode_test::imageSizes()) {
+        SCOPED_TRACE(::testing::internal::GetTypeName<T>());
+        dilerode_test::forEachBoxCase([&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones,
+                                          bool dilate) {
             const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
             pak::ArrayPtr image = pak::makeArray<T>(size, values);
-            for (const pak::Dims& box : dilerode_test::boxSizes()) {
-                const std::vector<double> ones(static_cast<size_t>(dilerode_test::countOf(box)), 1.0);
-                pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " image "
-                                                      << ::testing::PrintToString(size) << " box "
-                                                      << ::testing::PrintToString(box) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
-                }
-            }
-        }
+            pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+            pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
+        });
     });
 }
 
@@ -145,19 +139,16 @@ TEST(DilerodeGrayFlat, SignedZerosComeOutAsTheWalkOfTheWholeMaskHasThem) {
     std::vector<double> zeros(static_cast<size_t>(dilerode_test::countOf(size)));
     for (double& z : zeros) z = negative(rng) ? -0.0 : 0.0;
     pak::ArrayPtr image = pak::makeArray<double>(size, zeros);
-    for (const pak::Dims& box : dilerode_test::boxSizes()) {
-        const std::vector<double> ones(static_cast<size_t>(dilerode_test::countOf(box)), 1.0);
+    dilerode_test::forEachMaskOfOnes(dilerode_test::boxSizes(), [&](const pak::Dims& box,
+                                                                  const std::vector<double>& ones, bool dilate) {
         pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
-        for (bool dilate : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(box) << " dilate " << dilate);
-            pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
-            ASSERT_TRUE(succeeded(r));
-            const auto expected = ref::flat(size, zeros, ref::maskElements(box, ones), dilate);
-            const auto got = result<double>(r);
-            ASSERT_EQ(got.size(), expected.size());
-            for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i;
-        }
-    }
+        pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+        ASSERT_TRUE(succeeded(r));
+        const auto expected = ref::flat(size, zeros, ref::maskElements(box, ones), dilate);
+        const auto got = result<double>(r);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i;
+    });
 }
 
 TEST(DilerodeGrayFlat, ConnectivitiesMatchReference) {
