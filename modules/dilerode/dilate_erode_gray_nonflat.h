@@ -3,6 +3,8 @@
 // to the class range and rounded half up.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,16 +38,43 @@ T store_nonflat(double value) {
     }
 }
 
+// store_nonflat over a block.
+template <typename T>
+void storeNonflatBlock(const double* running, T* out, int32_t m) {
+    for (int32_t l = 0; l < m; ++l) out[l] = store_nonflat<T>(running[l]);
+}
+
+// The same steps, four values at a time, for the classes whose values int32 holds: limit
+// (max and min keep the value itself where it equals a limit), add a half, round down.
+template <typename T>
+[[gnu::target("avx2")]] void storeNonflatBlockAvx2(const double* running, T* out, int32_t m) {
+    int32_t l = 0;
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4 && !std::is_same_v<T, uint32_t>) {
+        const __m256d lowest = _mm256_set1_pd(static_cast<double>(std::numeric_limits<T>::lowest()));
+        const __m256d highest = _mm256_set1_pd(static_cast<double>(std::numeric_limits<T>::max()));
+        const __m256d half = _mm256_set1_pd(0.5);
+        alignas(16) int32_t whole[4];
+        for (; l + 4 <= m; l += 4) {
+            __m256d v = _mm256_max_pd(_mm256_loadu_pd(running + l), lowest);
+            v = _mm256_min_pd(v, highest);
+            const __m128i rounded = _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_add_pd(v, half)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(whole), rounded);
+            for (int k = 0; k < 4; ++k) out[l + k] = static_cast<T>(whole[k]);
+        }
+    }
+    for (; l < m; ++l) out[l] = store_nonflat<T>(running[l]);
+}
+
 template <typename T, bool Dilate>
 void nonflatRunBaseline(const T* in, T* out, int32_t n, const int32_t* offsets, const double* heights,
                         int32_t count, double start) {
-    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, [](double v) { return store_nonflat<T>(v); });
+    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, storeNonflatBlock<T>);
 }
 
 template <typename T, bool Dilate>
 [[gnu::target("avx2")]] void nonflatRunAvx2(const T* in, T* out, int32_t n, const int32_t* offsets,
                                             const double* heights, int32_t count, double start) {
-    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, [](double v) { return store_nonflat<T>(v); });
+    nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, storeNonflatBlockAvx2<T>);
 }
 
 template <typename T>

@@ -109,7 +109,7 @@ FlatRun<T> flatRunKernel() {
 }
 
 // ---- nonflat: the running value is a double, s = in + height (dilation) or in - height
-// (erosion); `store` converts it to the class.
+// (erosion); store(running, out, m) converts a block of running values to the class.
 
 // running[l] = pick of running[l] and source[l] +- h. Restrict-qualified parameters tell the
 // vectoriser that the byte rows of the image do not overlap the running values.
@@ -133,6 +133,6 @@ template <typename T, bool Dilate, typename Store>
         for (int32_t l = 0; l < m; ++l) running[l] = start;
         for (int32_t k = 0; k < count; ++k)
             accumulateNonflat<T, Dilate>(in + first + offsets[k], running, m, heights[k]);
-        for (int32_t l = 0; l < m; ++l) out[first + l] = store(running[l]);
+        store(running, out + first, m);
     }
 }
