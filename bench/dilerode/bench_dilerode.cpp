@@ -102,12 +102,16 @@ double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate) {
     });
 }
 
-// The script's one line of output: its best time in milliseconds.
+// The number that starts the script's one line of output: its best time in milliseconds.
 double scipyMs() {
     FILE* pipe = popen("/usr/bin/python3 " SCIPY_PEER, "r");
     if (pipe == nullptr) return std::numeric_limits<double>::quiet_NaN();
+    char line[256];
     double ms = std::numeric_limits<double>::quiet_NaN();
-    if (std::fscanf(pipe, "%lf", &ms) != 1) ms = std::numeric_limits<double>::quiet_NaN();
+    if (std::fgets(line, sizeof line, pipe) == nullptr || std::sscanf(line, "%lf", &ms) != 1)
+        ms = std::numeric_limits<double>::quiet_NaN();
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    }
     pclose(pipe);
     return ms;
 }
