@@ -3,11 +3,11 @@
 #include "box_passes.h"
 #include "dilate_erode_gray_flat.h"
 #include "dilate_erode_packed.h"
-#include "packed_moves.h"
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
 #include "logical_packing.h"
+#include "packed_moves.h"
 #include "work_memory.h"
 
 // A true pixel p sets every in-image p + o: so out(x) is true when some in-image x - o is

@@ -10,12 +10,6 @@
 #include "cpu_dispatch.h"
 #include "neighborhood.h"
 
-// Pixels per block: a block's results and the input rows it reads stay in the first-level cache.
-template <typename T>
-constexpr int32_t blockLength() {
-    return static_cast<int32_t>(4096 / sizeof(T));
-}
-
 // The neighbour walk's rule: a candidate replaces the running value only when strictly larger
 // (dilation) or smaller (erosion). Among equal values (0 and -0) the first in list order stays.
 template <bool Dilate, typename T>
@@ -26,9 +20,6 @@ inline T pickValue(T candidate, T running) {
         return candidate < running ? candidate : running;
 }
 
-// ---- flat: out[l] = pick over k, in order, of in[l + offsets[k]], from `identity`; with
-// Binary the result is then 1 where it is nonzero and 0 elsewhere.
-
 // A vector of Bytes / sizeof(T) elements; the compiler maps its operations to the widest
 // registers of the function's target.
 template <typename T, int Bytes>
@@ -36,8 +27,6 @@ struct VectorOf {
     typedef T type __attribute__((vector_size(Bytes)));
 };
 
-// The running values of four vectors of the run stay in registers while the neighbours go
-// by, so each neighbour costs one offset and four vector loads and compares.
 // Vectors go by reference: a function without AVX that took or returned one by value would
 // have a calling convention of its own.
 template <bool Dilate, typename V, typename T>
@@ -56,6 +45,10 @@ template <bool Binary, typename V, typename T>
     std::memcpy(p, &running, sizeof running);
 }
 
+// Flat: out[l] = pick over k, in order, of in[l + offsets[k]], from `identity`; with Binary
+// the result is then 1 where it is nonzero and 0 elsewhere. The running values of four vectors
+// stay in registers while the neighbours go by, so each neighbour costs one offset and four
+// vector loads and compares.
 template <typename T, bool Dilate, bool Binary, int Bytes>
 [[gnu::always_inline]] inline void flatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
                                                T identity) {
@@ -108,9 +101,6 @@ FlatRun<T> flatRunKernel() {
     return chooseKernel<FlatRun<T>>(flatRunBaseline<T, Dilate, Binary>, flatRunAvx2<T, Dilate, Binary>);
 }
 
-// ---- nonflat: the running value is a double, s = in + height (dilation) or in - height
-// (erosion); store(running, out, m) converts a block of running values to the class.
-
 // running[l] = pick of running[l] and source[l] +- h. Restrict-qualified parameters tell the
 // vectoriser that the byte rows of the image do not overlap the running values.
 template <typename T, bool Dilate>
@@ -123,6 +113,8 @@ template <typename T, bool Dilate>
     }
 }
 
+// Nonflat: the running value is a double, s = in + height (dilation) or in - height
+// (erosion); store(running, out, m) converts a block of running values to the class.
 template <typename T, bool Dilate, typename Store>
 [[gnu::always_inline]] inline void nonflatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets,
                                                   const double* heights, int32_t count, double start, Store store) {
