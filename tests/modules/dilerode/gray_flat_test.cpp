@@ -131,7 +131,9 @@ TEST(DilerodeGrayFlat, BoxesMatchReference) {
     });
 }
 
-// Among equal values the walk keeps the first it meets: 0 and -0 tell which one that was.
+// Among equal values the walk keeps the first it meets: 0 and -0 tell which one that was,
+// for boxes split into sides and for masks taken whole (the line path is left out: its forward
+// and backward block scans meet equal values in another order, as they always have).
 TEST(DilerodeGrayFlat, SignedZerosComeOutAsTheWalkOfTheWholeMaskHasThem) {
     std::mt19937 rng(5);
     std::bernoulli_distribution negative(0.5);
@@ -139,16 +141,31 @@ TEST(DilerodeGrayFlat, SignedZerosComeOutAsTheWalkOfTheWholeMaskHasThem) {
     std::vector<double> zeros(static_cast<size_t>(dilerode_test::countOf(size)));
     for (double& z : zeros) z = negative(rng) ? -0.0 : 0.0;
     pak::ArrayPtr image = pak::makeArray<double>(size, zeros);
-    dilerode_test::forEachMaskOfOnes(dilerode_test::boxSizes(), [&](const pak::Dims& box,
-                                                                  const std::vector<double>& ones, bool dilate) {
-        pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+    auto check = [&](const pak::Dims& maskSize, const std::vector<double>& values, bool dilate) {
+        pak::ArrayPtr mask = pak::makeArray<double>(maskSize, values);
         pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
         ASSERT_TRUE(succeeded(r));
-        const auto expected = ref::flat(size, zeros, ref::maskElements(box, ones), dilate);
+        const auto expected = ref::flat(size, zeros, ref::maskElements(maskSize, values), dilate);
         const auto got = result<double>(r);
         ASSERT_EQ(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i;
-    });
+    };
+    dilerode_test::forEachMaskOfOnes(dilerode_test::boxSizes(), check);
+    const struct {
+        pak::Dims size;
+        std::vector<double> values;
+    } masks[] = {
+        {{3, 3}, {0, 1, 0, 1, 1, 1, 0, 1, 0}},
+        {{2, 3}, {1, 0, 1, 1, 0, 1}},
+        {{3, 1, 3}, {1, 0, 1, 0, 1, 1, 1, 1, 0}},
+        {{2, 2}, {1, 1, 1, 1}},
+    };
+    for (const auto& m : masks) {
+        for (bool dilate : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(m.values) << " dilate " << dilate);
+            check(m.size, m.values, dilate);
+        }
+    }
 }
 
 TEST(DilerodeGrayFlat, ConnectivitiesMatchReference) {
