@@ -27,8 +27,7 @@ constexpr const char* OUT_OF_MEMORY_ID = "Images:neighborhood:outOfMemory";
 
 // Sizes of masks and images are 32-bit; a product that leaves that range would wrap.
 [[noreturn]] void raiseIndexOverflow() {
-    raiseError("Images:neighborhood:indexOverflow",
-          "Neighborhood or image size exceeds the 32-bit index range.");
+    raiseError("Images:neighborhood:indexOverflow", "Neighborhood or image size exceeds the 32-bit index range.");
 }
 
 int32_t checkedMultiply(int32_t a, int32_t b) {
