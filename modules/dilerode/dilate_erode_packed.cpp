@@ -40,8 +40,6 @@ uint32_t packed_valid_bits(double M) {
 }  // namespace
 
 void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
-    if (qlGetNumberOfDimensions(mask) != 2)
-        raiseError("Images:dilerode:nhoodMustBe2DForPackedMethods", "Neighborhood must be 2-D for packed methods.");
     const double* values = qlGetPr(mask);
     const int32_t rows = qlGetM(mask);
     const int32_t numElements = qlGetNumberOfElements(mask);
@@ -81,11 +79,13 @@ void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, 
 
 void dilate_binary_packed(int, qlArray* outputs[], int, const qlArray* inputs[]) {
     check_packed_image(inputs[1]);
+    check_packed_domain(inputs[2]);
     runPacked(outputs, inputs, false, 0);
 }
 
 void erode_binary_packed(int, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
     check_packed_image(inputs[1]);
     const double M = packed_erosion_m(numInputs, inputs);
+    check_packed_domain(inputs[2]);
     runPacked(outputs, inputs, true, M);
 }

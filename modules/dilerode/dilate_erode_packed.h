@@ -6,7 +6,7 @@
 
 #include "host_interface.h"
 
-// Offsets of the mask's nonzero elements in column-major order, centred at
+// Offsets of the nonzero elements of a 2-D mask in column-major order, centred at
 // (floor((R-1)/2), floor((C-1)/2)): `count` row offsets, then `count` column offsets.
 // The list comes from qlCalloc; the caller releases it with qlFree.
 void packed_offsets(const qlArray* mask, int32_t* count, double** offsets);

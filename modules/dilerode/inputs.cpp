@@ -102,6 +102,11 @@ double packed_erosion_m(int numInputs, const qlArray* inputs[]) {
     return M;
 }
 
+void check_packed_domain(const qlArray* domain) {
+    if (qlGetNumberOfDimensions(domain) != 2)
+        raiseError("Images:dilerode:nhoodMustBe2DForPackedMethods", "Neighborhood must be 2-D for packed methods.");
+}
+
 void check_flat_image(const qlArray* image) {
     // A logical image would get no values on the line path: refuse it on both paths alike.
     if (qlIsLogical(image)) raiseInvalidClass();

@@ -20,6 +20,9 @@ void check_packed_image(const qlArray* image);
 // M of the packed erosion, nonnegative and finite, as a whole number.
 double packed_erosion_m(int numInputs, const qlArray* inputs[]);
 
+// The packed methods take 2-D neighbourhoods only (after the image and M checks).
+void check_packed_domain(const qlArray* domain);
+
 // The flat methods take no logical image.
 void check_flat_image(const qlArray* image);
 
