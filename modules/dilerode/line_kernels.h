@@ -49,9 +49,12 @@ template <bool Binary, typename V, typename T>
 // the result is then 1 where it is nonzero and 0 elsewhere. The running values of four vectors
 // stay in registers while the neighbours go by, so each neighbour costs one offset and four
 // vector loads and compares.
-template <typename T, bool Dilate, bool Binary, int Bytes>
-[[gnu::always_inline]] inline void flatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
-                                               T identity) {
+// With TAPS > 0 the number of neighbours is known when the loop is built (count == TAPS), so
+// the neighbour loop unrolls.
+template <typename T, bool Dilate, bool Binary, int Bytes, int TAPS>
+[[gnu::always_inline]] inline void flatRunBody(const T* in, T* out, int32_t n, const int32_t* offsets,
+                                               int32_t dynamicCount, T identity) {
+    const int32_t count = TAPS > 0 ? TAPS : dynamicCount;
     using V = typename VectorOf<T, Bytes>::type;
     constexpr int32_t LANES = Bytes / sizeof(T);
     const V start = identity - V{};  // identity in every lane
@@ -82,18 +85,29 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     }
 }
 
+// The common short runs (a side of three, a 3 x 3 mask) get loops of their own.
+template <typename T, bool Dilate, bool Binary, int Bytes>
+[[gnu::always_inline]] inline void flatRunAnyCount(const T* in, T* out, int32_t n, const int32_t* offsets,
+                                                   int32_t count, T identity) {
+    switch (count) {
+        case 3: return flatRunBody<T, Dilate, Binary, Bytes, 3>(in, out, n, offsets, count, identity);
+        case 9: return flatRunBody<T, Dilate, Binary, Bytes, 9>(in, out, n, offsets, count, identity);
+        default: return flatRunBody<T, Dilate, Binary, Bytes, 0>(in, out, n, offsets, count, identity);
+    }
+}
+
 template <typename T>
 using FlatRun = void (*)(const T*, T*, int32_t, const int32_t*, int32_t, T);
 
 template <typename T, bool Dilate, bool Binary>
 void flatRunBaseline(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count, T identity) {
-    flatRunBody<T, Dilate, Binary, 16>(in, out, n, offsets, count, identity);
+    flatRunAnyCount<T, Dilate, Binary, 16>(in, out, n, offsets, count, identity);
 }
 
 template <typename T, bool Dilate, bool Binary>
 [[gnu::target("avx2")]] void flatRunAvx2(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
                                          T identity) {
-    flatRunBody<T, Dilate, Binary, 32>(in, out, n, offsets, count, identity);
+    flatRunAnyCount<T, Dilate, Binary, 32>(in, out, n, offsets, count, identity);
 }
 
 template <typename T, bool Dilate, bool Binary = false>

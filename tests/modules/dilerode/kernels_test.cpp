@@ -15,7 +15,11 @@
 
 namespace {
 
-const std::vector<int32_t> OFFSETS = {0, 1, 2, 37, 70, 71, 140, 3};  // into a block of 200 + run
+// Offsets into a block of 200 + the run: any count, and the three and nine that have loops of
+// their own.
+const std::vector<std::vector<int32_t>> OFFSET_LISTS = {
+    {0, 1, 2, 37, 70, 71, 140, 3}, {2, 1, 0}, {0, 1, 2, 70, 71, 72, 140, 141, 142}, {5}};
+const std::vector<int32_t> OFFSETS = OFFSET_LISTS[0];
 const std::vector<int32_t> LENGTHS = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200};
 
 template <typename T>
@@ -27,11 +31,11 @@ std::vector<T> randomData(std::mt19937& rng, size_t n) {
 }
 
 template <typename T, bool Dilate, bool Binary>
-std::vector<T> plainFlat(const std::vector<T>& in, int32_t n, T identity) {
+std::vector<T> plainFlat(const std::vector<T>& in, int32_t n, T identity, const std::vector<int32_t>& offsets) {
     std::vector<T> out(static_cast<size_t>(n));
     for (int32_t l = 0; l < n; ++l) {
         T value = identity;
-        for (int32_t o : OFFSETS) value = pickValue<Dilate>(in[l + o], value);
+        for (int32_t o : offsets) value = pickValue<Dilate>(in[l + o], value);
         out[l] = Binary ? value != 0 : value;
     }
     return out;
@@ -40,18 +44,20 @@ std::vector<T> plainFlat(const std::vector<T>& in, int32_t n, T identity) {
 template <typename T, bool Dilate, bool Binary>
 void checkFlat(std::mt19937& rng) {
     const T identity = Dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
-    for (int32_t n : LENGTHS) {
-        const auto in = randomData<T>(rng, static_cast<size_t>(n) + 200);
-        const auto expected = plainFlat<T, Dilate, Binary>(in, n, identity);
-        std::vector<T> baseline(n + 1), avx2(n + 1);
-        flatRunBaseline<T, Dilate, Binary>(in.data(), baseline.data(), n, OFFSETS.data(), int32_t(OFFSETS.size()),
-                                           identity);
-        baseline.resize(n);
-        EXPECT_EQ(baseline, expected) << "baseline, length " << n;
-        if (!cpuHasAvx2()) continue;
-        flatRunAvx2<T, Dilate, Binary>(in.data(), avx2.data(), n, OFFSETS.data(), int32_t(OFFSETS.size()), identity);
-        avx2.resize(n);
-        EXPECT_EQ(avx2, expected) << "AVX2, length " << n;
+    for (const std::vector<int32_t>& offsets : OFFSET_LISTS) {
+        const auto count = int32_t(offsets.size());
+        for (int32_t n : LENGTHS) {
+            const auto in = randomData<T>(rng, static_cast<size_t>(n) + 200);
+            const auto expected = plainFlat<T, Dilate, Binary>(in, n, identity, offsets);
+            std::vector<T> baseline(n + 1), avx2(n + 1);
+            flatRunBaseline<T, Dilate, Binary>(in.data(), baseline.data(), n, offsets.data(), count, identity);
+            baseline.resize(n);
+            EXPECT_EQ(baseline, expected) << "baseline, length " << n << ", " << count << " offsets";
+            if (!cpuHasAvx2()) continue;
+            flatRunAvx2<T, Dilate, Binary>(in.data(), avx2.data(), n, offsets.data(), count, identity);
+            avx2.resize(n);
+            EXPECT_EQ(avx2, expected) << "AVX2, length " << n << ", " << count << " offsets";
+        }
     }
 }
 
