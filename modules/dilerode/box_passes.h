@@ -119,7 +119,9 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
     auto moves = [&](int32_t k) { return sides[k] > 1 && k < imageDims && qlGetDimensions(image)[k] > 1; };
     int32_t passes = 0;
     for (int32_t k = 0; k < qlGetNumberOfDimensions(mask); ++k) passes += moves(k);
-    if (passes == 2 && moves(0) && moves(1) && sides[0] <= 5 && sides[1] <= 5) {
+    // The ring's offsets are 32-bit: its columns must fit the index range.
+    const bool ringFits = int64_t{sides[1]} * qlGetDimensions(image)[0] <= INT32_MAX;
+    if (passes == 2 && moves(0) && moves(1) && sides[0] <= 5 && sides[1] <= 5 && ringFits) {
         fusedFirstTwoSides<T, Dilate, Binary>(in, out, sides[0], sides[1], image);
         return;
     }
