@@ -1,8 +1,13 @@
-// Throughput of dilerode on a 2048 x 2048 image, called through the real module. Counters:
-// MP/s (megapixels per second) and time/px. The line path's time/px must stay flat as L grows.
-// peers.py runs OpenCV and SciPy on the same kind of data for comparison.
-#include <benchmark/benchmark.h>
+// dilerode against its peers on one thread, 2048 x 2048, the same pixels on both sides, in one
+// run: OpenCV's dilate linked in, SciPy's grey_dilation through /usr/bin/python3. Each case
+// prints the best time of several calls of each side and ours / peer (below 1: ours is faster).
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,117 +18,148 @@ namespace {
 constexpr int32_t SIZE = 2048;
 constexpr int64_t PIXELS = int64_t{SIZE} * SIZE;
 
-// The same pattern peers.py builds with NumPy, so both sides work on identical pixels:
-// v(r, c) = ((7919 r + 104729 c) xor (r c)) mod 256, row r, column c.
+// v(r, c) = ((7919 r + 104729 c) xor (r c)) mod 256, row r, column c; scipy_peer.py builds the same.
 int32_t patternAt(int64_t r, int64_t c) { return static_cast<int32_t>(((7919 * r + 104729 * c) ^ (r * c)) & 255); }
 
+// Best wall time of one call in milliseconds, over at least `minimum` calls and 0.3 s.
+double bestMs(const std::function<void()>& fn, int minimum = 5) {
+    using Clock = std::chrono::steady_clock;
+    fn();
+    double best = std::numeric_limits<double>::infinity();
+    const auto start = Clock::now();
+    for (int i = 0; i < minimum || Clock::now() - start < std::chrono::milliseconds(300); ++i) {
+        const auto t0 = Clock::now();
+        fn();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+// Column-major arrays of ours; OpenCV's row-major Mat of the same pixels.
 template <typename T>
-pak::ArrayPtr patternImage() {
+pak::ArrayPtr ourImage(int32_t modulo) {
     std::vector<T> v(PIXELS);
     for (int64_t c = 0; c < SIZE; ++c)
-        for (int64_t r = 0; r < SIZE; ++r) v[c * SIZE + r] = static_cast<T>(patternAt(r, c));
+        for (int64_t r = 0; r < SIZE; ++r) v[c * SIZE + r] = static_cast<T>(patternAt(r, c) % modulo);
     return pak::makeArray<T>({SIZE, SIZE}, v);
 }
 
-// Bit 0 of the pattern.
-pak::ArrayPtr patternLogical() {
+pak::ArrayPtr ourLogical() {
     std::vector<uint8_t> v(PIXELS);
     for (int64_t c = 0; c < SIZE; ++c)
         for (int64_t r = 0; r < SIZE; ++r) v[c * SIZE + r] = patternAt(r, c) & 1;
     return pak::makeLogical({SIZE, SIZE}, v);
 }
 
-// The logical image above, 32 rows to a word.
-pak::ArrayPtr packedOf(const qlArray* logical) {
-    const auto* bits = qlGetLogicals(logical);
+pak::ArrayPtr ourPacked() {
     const int32_t words = SIZE / 32;
     std::vector<uint32_t> v(static_cast<size_t>(words) * SIZE, 0);
     for (int64_t c = 0; c < SIZE; ++c)
         for (int64_t r = 0; r < SIZE; ++r)
-            if (bits[c * SIZE + r]) v[c * words + r / 32] |= uint32_t{1} << (r % 32);
+            if (patternAt(r, c) & 1) v[c * words + r / 32] |= uint32_t{1} << (r % 32);
     return pak::makeArray<uint32_t>({words, SIZE}, v);
+}
+
+cv::Mat peerImage(int type, int32_t modulo) {
+    cv::Mat m(SIZE, SIZE, CV_8U);
+    for (int r = 0; r < SIZE; ++r)
+        for (int c = 0; c < SIZE; ++c) m.at<uint8_t>(r, c) = static_cast<uint8_t>(patternAt(r, c) % modulo);
+    cv::Mat converted;
+    m.convertTo(converted, type);
+    return converted;
 }
 
 pak::ArrayPtr ones(int32_t rows, int32_t columns) {
     return pak::makeArray<double>({rows, columns}, std::vector<double>(static_cast<size_t>(rows) * columns, 1.0));
 }
 
-void measure(benchmark::State& state, const std::string& method, const qlArray* image, const qlArray* mask,
-             bool withM = false) {
+double oursMs(const std::string& method, const qlArray* image, const qlArray* mask, bool withM = false) {
     pak::ArrayPtr name = pak::makeString(method);
     pak::ArrayPtr height = pak::makeArray<double>(pak::dimsOf(mask));
     pak::ArrayPtr m = pak::makeScalar(SIZE);
     std::vector<const qlArray*> inputs{name.get(), image, mask, height.get()};
     if (withM) inputs.push_back(m.get());
-    for (auto _ : state) {
+    bool failed = false;
+    const double ms = bestMs([&] {
         pak::CallResult r = pak::call("dilerode", inputs);
-        if (!r.ok) {
-            state.SkipWithError((r.identifier + ": " + r.message).c_str());
-            return;
+        if (!r.ok && !failed) {
+            std::printf("  %s failed: %s %s\n", method.c_str(), r.identifier.c_str(), r.message.c_str());
+            failed = true;
         }
-        benchmark::DoNotOptimize(r.outputs.data());
+    });
+    return failed ? std::numeric_limits<double>::quiet_NaN() : ms;
+}
+
+// A new result each call, as ours makes one.
+double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate) {
+    const cv::Mat kernel = cv::Mat::ones(rows, columns, CV_8U);
+    return bestMs([&] {
+        cv::Mat out;
+        if (dilate)
+            cv::dilate(image, out, kernel);
+        else
+            cv::erode(image, out, kernel);
+    });
+}
+
+// The number that starts the script's one line of output: its best time in milliseconds.
+double scipyMs() {
+    FILE* pipe = popen("/usr/bin/python3 " SCIPY_PEER, "r");
+    if (pipe == nullptr) return std::numeric_limits<double>::quiet_NaN();
+    char line[256];
+    double ms = std::numeric_limits<double>::quiet_NaN();
+    if (std::fgets(line, sizeof line, pipe) == nullptr || std::sscanf(line, "%lf", &ms) != 1)
+        ms = std::numeric_limits<double>::quiet_NaN();
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
     }
-    state.counters["MP/s"] = benchmark::Counter(PIXELS / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["time/px"] =
-        benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    pclose(pipe);
+    return ms;
 }
 
-const qlArray* logicalImage() {
-    static pak::ArrayPtr image = patternLogical();
-    return image.get();
-}
-
-const qlArray* packedImage() {
-    static pak::ArrayPtr image = packedOf(logicalImage());
-    return image.get();
-}
-
-template <typename T>
-const qlArray* grayImage() {
-    static pak::ArrayPtr image = patternImage<T>();
-    return image.get();
-}
-
-void BM_BinaryDilate3x3(benchmark::State& s) { measure(s, "dilate_binary", logicalImage(), ones(3, 3).get()); }
-void BM_BinaryErode3x3(benchmark::State& s) { measure(s, "erode_binary", logicalImage(), ones(3, 3).get()); }
-void BM_PackedDilate3x3(benchmark::State& s) { measure(s, "dilate_binary_packed", packedImage(), ones(3, 3).get()); }
-void BM_PackedErode3x3(benchmark::State& s) {
-    measure(s, "erode_binary_packed", packedImage(), ones(3, 3).get(), true);
-}
-void BM_FlatDilateUint8_3x3(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<uint8_t>(), ones(3, 3).get());
-}
-void BM_FlatDilateDouble_3x3(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<double>(), ones(3, 3).get());
-}
-void BM_FlatDilateUint8_1xL(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<uint8_t>(), ones(1, static_cast<int32_t>(s.range(0))).get());
-}
-void BM_FlatDilateUint8_Lx1(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<uint8_t>(), ones(static_cast<int32_t>(s.range(0)), 1).get());
-}
-void BM_FlatDilateDouble_1xL(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<double>(), ones(1, static_cast<int32_t>(s.range(0))).get());
-}
-void BM_FlatDilateDouble_Lx1(benchmark::State& s) {
-    measure(s, "dilate_gray_flat", grayImage<double>(), ones(static_cast<int32_t>(s.range(0)), 1).get());
-}
-void BM_NonflatDilateUint8_3x3(benchmark::State& s) {
-    measure(s, "dilate_gray_nonflat", grayImage<uint8_t>(), ones(3, 3).get());
+void row(const char* what, double ours, const char* peer, double theirs) {
+    std::printf("%-34s %9.3f ms  %-26s %9.3f ms  %7.3f  %6.2fx\n", what, ours, peer, theirs, ours / theirs,
+                theirs / ours);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BinaryDilate3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryErode3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackedDilate3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackedErode3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateUint8_3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateDouble_3x3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateUint8_1xL)->Arg(4)->Arg(15)->Arg(101)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateUint8_Lx1)->Arg(4)->Arg(15)->Arg(101)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateDouble_1xL)->Arg(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatDilateDouble_Lx1)->Arg(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NonflatDilateUint8_3x3)->Unit(benchmark::kMillisecond);
+int main() {
+    cv::setNumThreads(1);
+    std::printf("2048 x 2048, one thread; ratio = ours / peer time (below 1: ours faster), speed = peer / ours\n");
+    std::printf("%-34s %12s  %-26s %12s  %7s  %7s\n", "case", "ours", "peer", "time", "ratio", "speed");
 
-BENCHMARK_MAIN();
+    const pak::ArrayPtr logical = ourLogical();
+    const pak::ArrayPtr packed = ourPacked();
+    const pak::ArrayPtr gray8 = ourImage<uint8_t>(256);
+    const pak::ArrayPtr grayDouble = ourImage<double>(256);
+    const cv::Mat binaryPeer = peerImage(CV_8U, 2);
+    const cv::Mat gray8Peer = peerImage(CV_8U, 256);
+    const cv::Mat grayDoublePeer = peerImage(CV_64F, 256);
+    const pak::ArrayPtr square = ones(3, 3);
+
+    const double binaryDilatePeer = openCvMs(binaryPeer, 3, 3, true);
+    const double binaryErodePeer = openCvMs(binaryPeer, 3, 3, false);
+    row("binary dilate 3x3, logical", oursMs("dilate_binary", logical.get(), square.get()), "OpenCV dilate uint8 0/1",
+        binaryDilatePeer);
+    row("binary erode 3x3, logical", oursMs("erode_binary", logical.get(), square.get()), "OpenCV erode uint8 0/1",
+        binaryErodePeer);
+    row("binary dilate 3x3, packed", oursMs("dilate_binary_packed", packed.get(), square.get()),
+        "OpenCV dilate uint8 0/1", binaryDilatePeer);
+    row("binary erode 3x3, packed", oursMs("erode_binary_packed", packed.get(), square.get(), true),
+        "OpenCV erode uint8 0/1", binaryErodePeer);
+    row("flat gray 3x3 uint8", oursMs("dilate_gray_flat", gray8.get(), square.get()), "OpenCV dilate uint8",
+        openCvMs(gray8Peer, 3, 3, true));
+    row("flat gray 3x3 double", oursMs("dilate_gray_flat", grayDouble.get(), square.get()), "OpenCV dilate double",
+        openCvMs(grayDoublePeer, 3, 3, true));
+    for (int32_t L : {15, 101}) {
+        const std::string across = "flat line 1x" + std::to_string(L) + " uint8";
+        const std::string down = "flat line " + std::to_string(L) + "x1 uint8";
+        row(across.c_str(), oursMs("dilate_gray_flat", gray8.get(), ones(1, L).get()), "OpenCV dilate uint8",
+            openCvMs(gray8Peer, 1, L, true));
+        row(down.c_str(), oursMs("dilate_gray_flat", gray8.get(), ones(L, 1).get()), "OpenCV dilate uint8",
+            openCvMs(gray8Peer, L, 1, true));
+    }
+    row("nonflat 3x3 uint8", oursMs("dilate_gray_nonflat", gray8.get(), square.get()), "SciPy grey_dilation",
+        scipyMs());
+    return 0;
+}

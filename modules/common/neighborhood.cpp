@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "element_type.h"
+#include "module_error.h"
+
 namespace {
 
 constexpr const char* DOMAIN_REAL_ID = "Images:neighborhood:domainMustBeRealDoubleArray";
@@ -14,22 +17,17 @@ constexpr const char* INVALID_SCALAR_ID = "Images:neighborhood:invalidScalarDoma
 constexpr const char* INVALID_SCALAR_MSG =
     "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26.";
 
-[[noreturn]] void raise(const char* id, const char* message) {
-    pakErrMsgIdAndTxt(id, "%s", message);
-}
-
 // A sparse array's data block holds only its stored elements; reading it as a full mask
 // would run past its end.
 void refuseSparseDomain(const qlArray* domain) {
-    if (qlIsSparse(domain)) raise("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
+    if (qlIsSparse(domain)) raiseError("Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse.");
 }
 
-[[noreturn]] void raiseOutOfMemory() { raise("Images:neighborhood:outOfMemory", "Out of memory."); }
+constexpr const char* OUT_OF_MEMORY_ID = "Images:neighborhood:outOfMemory";
 
 // Sizes of masks and images are 32-bit; a product that leaves that range would wrap.
 [[noreturn]] void raiseIndexOverflow() {
-    raise("Images:neighborhood:indexOverflow",
-          "Neighborhood or image size exceeds the 32-bit index range.");
+    raiseError("Images:neighborhood:indexOverflow", "Neighborhood or image size exceeds the 32-bit index range.");
 }
 
 int32_t checkedMultiply(int32_t a, int32_t b) {
@@ -43,9 +41,7 @@ int32_t checkedMultiply(int32_t a, int32_t b) {
 template <typename T>
 T* allocate(int32_t count) {
     const size_t n = count > 0 ? static_cast<size_t>(count) : 1;
-    void* block = qlCalloc(n, sizeof(T));
-    if (block == nullptr) raiseOutOfMemory();
-    return static_cast<T*>(block);
+    return static_cast<T*>(checkedCalloc(n, sizeof(T), OUT_OF_MEMORY_ID));
 }
 
 Neighborhood* newNeighborhood(int32_t numNeighbors, int32_t numDims) {
@@ -64,19 +60,11 @@ bool isNonzero(T v) {
 // Calls fn.template operator()<T>() with the element type of a mask class; any other class
 // ends the call.
 template <typename Fn>
-auto forMaskClass(qlClassID classId, Fn&& fn) {
-    switch (classId) {
-        case qlLOGICAL_CLASS: return fn.template operator()<uint8_t>();
-        case qlINT8_CLASS: return fn.template operator()<int8_t>();
-        case qlUINT8_CLASS: return fn.template operator()<uint8_t>();
-        case qlINT16_CLASS: return fn.template operator()<int16_t>();
-        case qlUINT16_CLASS: return fn.template operator()<uint16_t>();
-        case qlINT32_CLASS: return fn.template operator()<int32_t>();
-        case qlUINT32_CLASS: return fn.template operator()<uint32_t>();
-        case qlDOUBLE_CLASS: return fn.template operator()<double>();
-        case qlSINGLE_CLASS: return fn.template operator()<float>();
-        default: raise(UNSUPPORTED_ID, "Unsupported data type.");
-    }
+decltype(auto) forMaskClass(qlClassID classId, Fn&& fn) {
+    return withElementType<LogicalElements, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, double, float>(
+        classId, fn, []() -> decltype(fn.template operator()<uint8_t>()) {
+            raiseError(UNSUPPORTED_ID, "Unsupported data type.");
+        });
 }
 
 // The nonzero test of element i of a block, for one element class.
@@ -131,7 +119,7 @@ Neighborhood* maskNeighborhood(const qlArray* domain, int centerRule) {
 
 // A scalar DOMAIN as a whole number, refusing values no int32 can hold.
 int32_t truncatedScalar(double v) {
-    if (!(std::fabs(v) < 2147483648.0)) raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+    if (!(std::fabs(v) < 2147483648.0)) raiseError(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
     return static_cast<int32_t>(v);  // truncates toward zero
 }
 
@@ -178,7 +166,7 @@ bool isDropped(const int32_t* v, int32_t numDims, unsigned flags) {
 
 void validateDomain(const qlArray* domain) {
     if (!qlIsDouble(domain) || qlIsComplex(domain))
-        raise(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
+        raiseError(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
     refuseSparseDomain(domain);
     const int32_t n = qlGetNumberOfElements(domain);
     const double* v = qlGetPr(domain);
@@ -186,11 +174,11 @@ void validateDomain(const qlArray* domain) {
         static constexpr double allowed[] = {0, 1, 4, 6, 8, 18, 26};
         for (double a : allowed)
             if (v[0] == a) return;
-        raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+        raiseError(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
     }
     for (int32_t i = 0; i < n; ++i)
         if (v[i] != 0.0 && v[i] != 1.0)
-            raise("Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s.");
+            raiseError("Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s.");
 }
 
 int32_t countNonzeros(const qlArray* array) {
@@ -222,7 +210,7 @@ Neighborhood* connectivityNeighborhood(int32_t connectivity) {
         case 6: numDims = 3; maxNonzero = 1; break;
         case 18: numDims = 3; maxNonzero = 2; break;
         case 26: numDims = 3; maxNonzero = 3; break;
-        default: raise(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
+        default: raiseError(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
     }
     Neighborhood* full = fullNeighborhood(numDims);
     Neighborhood* nh = newNeighborhood(connectivity + 1, numDims);
@@ -331,6 +319,59 @@ void freeWalker(NeighborWalker* w) {
     qlFree(w->position);
     qlFree(w->active);
     qlFree(w);
+}
+
+NeighborLine* createNeighborLine(const NeighborWalker* w) {
+    auto* line = allocate<NeighborLine>(1);
+    line->linearOffsets = allocate<int32_t>(w->numNeighbors);
+    line->rowOffsets = allocate<int32_t>(w->numNeighbors);
+    line->which = allocate<int32_t>(w->numNeighbors);
+    return line;
+}
+
+int32_t walkerLineCount(const NeighborWalker* w) {
+    const int32_t length = w->numDims > 0 ? w->imageSize[0] : 1;
+    return length > 0 ? w->strides[w->numDims] / length : 0;
+}
+
+void walkerLineAt(const NeighborWalker* w, int32_t index, NeighborLine* line) {
+    const int32_t length = w->numDims > 0 ? w->imageSize[0] : 1;
+    line->first = index * length;
+    line->length = length;
+    line->count = 0;
+    int32_t begin = 0;
+    int32_t end = length;
+    for (int32_t i = 0; i < w->numNeighbors; ++i) {
+        if (!w->active[i]) continue;
+        const int32_t* v = w->offsets + i * w->numDims;
+        bool inside = true;
+        int32_t r = index;  // the line's subscripts above the first, lowest first
+        for (int32_t k = 1; k < w->numDims && inside; ++k) {
+            const int32_t q = r % w->imageSize[k] + v[k];
+            r /= w->imageSize[k];
+            inside = q >= 0 && q < w->imageSize[k];
+        }
+        if (!inside) continue;
+        const int32_t row = w->numDims > 0 ? v[0] : 0;
+        line->linearOffsets[line->count] = w->linearOffsets[i];
+        line->rowOffsets[line->count] = row;
+        line->which[line->count] = i;
+        ++line->count;
+        // x + row inside 0 .. length - 1 for every x of [begin, end); rows beyond the image
+        // leave the range empty, and their linear offsets are never used.
+        if (-int64_t{row} > begin) begin = row <= -length ? length : -row;
+        if (int64_t{length} - row < end) end = row >= length ? 0 : length - row;
+    }
+    line->interiorBegin = begin;
+    line->interiorEnd = end;
+}
+
+void freeNeighborLine(NeighborLine* line) {
+    if (line == nullptr) return;
+    qlFree(line->linearOffsets);
+    qlFree(line->rowOffsets);
+    qlFree(line->which);
+    qlFree(line);
 }
 
 int32_t offsetScanSide(const int32_t* offset, int32_t numDims) {

@@ -77,6 +77,41 @@ bool walkerNextNeighbor(NeighborWalker* w, int32_t* index, int32_t* which = null
 
 void freeWalker(NeighborWalker* w);
 
+// The neighbours of one line of pixels: the pixels along the first dimension that share all
+// other subscripts. Which neighbours can be inside depends on the line only through those
+// other subscripts, and along the line only through the first component; so the fast loops
+// decide once per line what the walker decides per pixel and neighbour, with the same result.
+struct NeighborLine {
+    int32_t* linearOffsets;  // of the neighbours inside in every dimension but the first
+    int32_t* rowOffsets;     // their first components
+    int32_t* which;          // their numbers in the neighbourhood's list, in list order
+    int32_t count;
+    int32_t first;           // linear index of the line's first pixel
+    int32_t length;          // number of pixels in the line (the image's first size)
+    // First subscripts [interiorBegin, interiorEnd) for which every listed neighbour is
+    // inside; empty (begin >= end) when no pixel of the line has them all.
+    int32_t interiorBegin;
+    int32_t interiorEnd;
+};
+
+// A line record with room for every neighbour of the walker; nothing is allocated per line.
+NeighborLine* createNeighborLine(const NeighborWalker* w);
+
+// Number of lines of the walker's image (0 when it has no pixels).
+int32_t walkerLineCount(const NeighborWalker* w);
+
+// Fills `line` for line number `index` (0 .. walkerLineCount - 1, in linear order) with the
+// walker's active neighbours that are inside there, in list order.
+void walkerLineAt(const NeighborWalker* w, int32_t index, NeighborLine* line);
+
+// True when pixel `x` of the line (its first subscript) has neighbour k of the line inside.
+inline bool lineNeighborInside(const NeighborLine* line, int32_t k, int32_t x) {
+    const int64_t q = int64_t{x} + line->rowOffsets[k];
+    return q >= 0 && q < line->length;
+}
+
+void freeNeighborLine(NeighborLine* line);
+
 // Negative when the offset precedes the centre in column-major scan order, positive when
 // it follows it, 0 only for the zero vector, whatever the image size.
 int32_t offsetScanSide(const int32_t* offset, int32_t numDims);

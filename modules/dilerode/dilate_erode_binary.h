@@ -1,5 +1,4 @@
-// Binary dilation and erosion of a logical image of any dimension count, one pixel at a
-// time through the neighbour walker.
+// Binary dilation and erosion of a logical image of any dimension count by any neighbourhood.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +6,9 @@
 #include "host_interface.h"
 #include "neighborhood.h"
 
-// Scatters every true pixel to the in-image pixels its offsets reach (out starts all false).
-void binary_dilate_core(const qlLogical* in, qlLogical* out, int32_t numElements, NeighborWalker* walker);
+// out(x) is true when some in-image x - o is true; `reflected` is the walker of the negated
+// offsets, whose neighbours of x are those x - o.
+void binary_dilate_core(const qlLogical* in, qlLogical* out, int32_t numElements, NeighborWalker* reflected);
 
 // A pixel stays true only while every in-image neighbour is true; outside counts as true.
 void binary_erode_core(const qlLogical* in, qlLogical* out, int32_t numElements, NeighborWalker* walker);

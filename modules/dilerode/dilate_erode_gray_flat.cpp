@@ -1,8 +1,11 @@
 #include "dilate_erode_gray_flat.h"
 
+#include "box_passes.h"
+#include "element_type.h"
 #include "errors.h"
 #include "flat_line.h"
 #include "handlers.h"
+#include "inputs.h"
 #include "work_memory.h"
 
 namespace {
@@ -14,8 +17,7 @@ template <bool Dilate>
 void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
     const qlArray* image = inputs[1];
     const qlArray* domain = inputs[2];
-    // A logical image would get no values on the line path: refuse it on both paths alike.
-    if (qlIsLogical(image)) raiseInvalidClass();
+    check_flat_image(image);
     const qlClassID classId = qlGetClassID(image);
     qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), classId, qlREAL);
     outputs[0] = result;
@@ -29,16 +31,23 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
         return;
     }
 
-    WalkerPtr walker = walkerForImage(domain, image, Dilate);
     const int32_t numElements = qlGetNumberOfElements(image);
-    forWalkerClass(classId, [&]<typename T>() {
-        const T* in = static_cast<const T*>(qlGetData(image));
-        T* out = static_cast<T*>(qlGetData(result));
-        if constexpr (Dilate)
-            flat_dilate_core(in, out, numElements, walker.get());
-        else
-            flat_erode_core(in, out, numElements, walker.get());
-    });
+    withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t>(
+        classId,
+        [&]<typename T>() {
+            const T* in = static_cast<const T*>(qlGetData(image));
+            T* out = static_cast<T*>(qlGetData(result));
+            if (is_split_box(domain, sizeof(T))) {
+                boxByPasses<T, Dilate>(in, out, domain, image);
+                return;
+            }
+            WalkerPtr walker = walkerForImage(domain, image, Dilate);
+            if constexpr (Dilate)
+                flat_dilate_core(in, out, numElements, walker.get());
+            else
+                flat_erode_core(in, out, numElements, walker.get());
+        },
+        raiseInvalidClass);
 }
 
 }  // namespace

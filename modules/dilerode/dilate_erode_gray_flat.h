@@ -1,35 +1,48 @@
-// Flat grayscale dilation and erosion through the neighbour walker: the maximum or minimum
-// of the in-image neighbours, the class's identity where there are none.
+// Flat grayscale dilation and erosion by any neighbourhood: the maximum or minimum of the
+// in-image neighbours, the class's identity where there are none.
 #pragma once
 
 #include <cstdint>
 
 #include "element_class.h"
+#include "line_kernels.h"
+#include "neighbor_lines.h"
 #include "neighborhood.h"
 
-// The walker holds the reflected offsets, so its neighbours of x are the x - o.
-template <typename T>
-void flat_dilate_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker) {
-    const T identity = dilationIdentity<T>();
-    for (int32_t p = 0; p < numElements; ++p) {
-        walkerMoveTo(walker, p);
-        T value = identity;
-        int32_t q;
-        while (walkerNextNeighbor(walker, &q))
-            if (in[q] > value) value = in[q];
-        out[p] = value;
-    }
+// One pixel at a line's end, testing each neighbour as the walker does.
+template <typename T, bool Dilate>
+T flatEndPixel(const T* in, const NeighborLine& line, int32_t x, T identity) {
+    const int32_t p = line.first + x;
+    T value = identity;
+    for (int32_t k = 0; k < line.count; ++k)
+        if (lineNeighborInside(&line, k, x)) value = pickValue<Dilate>(in[p + line.linearOffsets[k]], value);
+    return value;
+}
+
+// The walker's neighbours of x, in its order, give out[x]; for a dilation it holds the
+// reflected offsets, so they are the x - o. Binary takes bytes as 0 and nonzero and gives 0/1.
+template <typename T, bool Dilate, bool Binary = false>
+void flatByLines(const T* in, T* out, const NeighborWalker* walker) {
+    const T identity = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
+    const FlatRun<T> interior = flatRunKernel<T, Dilate, Binary>();
+    forEachNeighborLine(
+        walker,
+        [&](const NeighborLine& line, int32_t x) {
+            const T value = flatEndPixel<T, Dilate>(in, line, x, identity);
+            out[line.first + x] = Binary ? value != 0 : value;
+        },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            const int32_t p = line.first + begin;
+            interior(in + p, out + p, count, line.linearOffsets, line.count, identity);
+        });
 }
 
 template <typename T>
-void flat_erode_core(const T* in, T* out, int32_t numElements, NeighborWalker* walker) {
-    const T identity = erosionIdentity<T>();
-    for (int32_t p = 0; p < numElements; ++p) {
-        walkerMoveTo(walker, p);
-        T value = identity;
-        int32_t q;
-        while (walkerNextNeighbor(walker, &q))
-            if (in[q] < value) value = in[q];
-        out[p] = value;
-    }
+void flat_dilate_core(const T* in, T* out, int32_t, NeighborWalker* walker) {
+    flatByLines<T, true>(in, out, walker);
+}
+
+template <typename T>
+void flat_erode_core(const T* in, T* out, int32_t, NeighborWalker* walker) {
+    flatByLines<T, false>(in, out, walker);
 }

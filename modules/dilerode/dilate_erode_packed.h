@@ -6,7 +6,7 @@
 
 #include "host_interface.h"
 
-// Offsets of the mask's nonzero elements in column-major order, centred at
+// Offsets of the nonzero elements of a 2-D mask in column-major order, centred at
 // (floor((R-1)/2), floor((C-1)/2)): `count` row offsets, then `count` column offsets.
 // The list comes from qlCalloc; the caller releases it with qlFree.
 void packed_offsets(const qlArray* mask, int32_t* count, double** offsets);
@@ -15,10 +15,7 @@ void packed_offsets(const qlArray* mask, int32_t* count, double** offsets);
 void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
                         int32_t count);
 
-// Complement of the reflected dilation of the complement. M (a finite, nonnegative integer)
+// Complement of the reflected dilation of the complement. M (finite, nonnegative; its whole part counts)
 // gives the valid bits of each column's last word; the rows beyond it come out false.
 void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets,
                        int32_t count, double M);
-
-// Bits of the last word of a column that belong to an image of M rows: M mod 32, or all 32.
-uint32_t packed_valid_mask(double M);

@@ -30,7 +30,7 @@ constexpr MethodEntry method_table[] = {
 // character would look shorter to strcmp, so its text must use every element it has.
 MethodHandler find_method(const qlArray* name) {
     char* text = qlArrayToString(name);
-    if (text == nullptr) raiseOutOfMemory();
+    if (text == nullptr) raiseOutOfMemory(OUT_OF_MEMORY_ID);
     const bool whole = std::strlen(text) >= static_cast<size_t>(qlGetNumberOfElements(name));
     MethodHandler found = nullptr;
     for (const MethodEntry* entry = method_table; whole && entry->handler != nullptr; ++entry) {

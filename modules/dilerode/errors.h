@@ -5,8 +5,6 @@
 
 inline constexpr const char* OUT_OF_MEMORY_ID = "Images:dilerode:outOfMemory";
 
-[[noreturn]] inline void raiseOutOfMemory() { raiseOutOfMemory(OUT_OF_MEMORY_ID); }
-
 [[noreturn]] inline void raiseInvalidClass() {
     raiseError("Images:dilerode:internalInvalidClass", "Internal problem: invalid input image class.");
 }

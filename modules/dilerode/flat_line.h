@@ -1,11 +1,10 @@
 // Flat dilation and erosion by a straight run of mask elements along one dimension, at a
 // cost per element that does not depend on the run's length: each line is cut into blocks
 // of L, scanned forward and backward within each block, and every window of L is the merge
-// of one forward and one backward value.
+// of one forward and one backward value. Many lines go through these steps side by side.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "host_interface.h"
 
@@ -21,22 +20,3 @@ void flat_line_erode(const qlArray* image, qlArray* result, int32_t d, int32_t L
 // before = product of the sizes below dimension k, n = size of k (1 beyond the array's
 // dimensions), after = product of the sizes above k.
 void split_dims(int32_t numDims, const int32_t* dims, int32_t k, int32_t* before, int32_t* n, int32_t* after);
-
-// Copies count elements, stepping each side by its own stride; one block copy when both
-// strides are 1.
-template <typename T>
-void strided_copy(const T* source, T* destination, int64_t sourceStride, int64_t destinationStride, int32_t count) {
-    if (sourceStride == 1 && destinationStride == 1) {
-        std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(T));
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) destination[i * destinationStride] = source[i * sourceStride];
-}
-
-// Windowed maximum over line positions k + e - L + 1 .. k + e, and windowed minimum over
-// k - e .. k - e + L - 1, for k = 0 .. P-1. line holds n values in a buffer of P (a multiple
-// of L); positions outside 0 .. n-1 count as pad.
-template <typename T>
-void line_max_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P);
-template <typename T>
-void line_min_filter(T* line, T* forward, T* backward, T* output, T pad, int32_t L, int32_t e, int32_t n, int32_t P);

@@ -25,3 +25,9 @@ using WalkerPtr = std::unique_ptr<NeighborWalker, WalkerFree>;
 // The walker of a DOMAIN over an image's size, centred as every method here centres masks;
 // `reflect` negates the offsets first (the grayscale dilations gather through x - o).
 WalkerPtr walkerForImage(const qlArray* domain, const qlArray* image, bool reflect);
+
+// A block of `count` elements whose contents the caller writes before reading (no zeroing).
+template <typename T>
+HostBuffer<T> makeUninitialisedHostBuffer(std::size_t count) {
+    return HostBuffer<T>(static_cast<T*>(checkedRealloc(nullptr, count, sizeof(T), OUT_OF_MEMORY_ID)));
+}

@@ -86,25 +86,49 @@ TEST(DilerodeBinary, NonLogicalImagesAreRefused) {
 
 TEST(DilerodeBinary, MatchesReferenceOnRandomImagesAndMasks) {
     std::mt19937 rng(1234);
-    for (const pak::Dims& size : dilerode_test::imageSizes()) {
-        for (const pak::Dims& maskSize : dilerode_test::maskSizes()) {
-            const auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));
-            pak::ArrayPtr mask = pak::makeArray<double>(maskSize, maskValues);
-            const auto se = ref::maskElements(maskSize, maskValues);
-            for (double density : {0.3, 0.85}) {
-                const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(size), density);
-                pak::ArrayPtr image = pak::makeLogical(size, bits);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size) << " mask "
-                                                      << ::testing::PrintToString(maskValues) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
-                    EXPECT_EQ(logicals(r), ref::binary(size, bits, se, dilate));
-                }
-            }
+    dilerode_test::forEachRandomCase(rng, [&](const dilerode_test::RandomCase& c) {
+        pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
+        const auto se = ref::maskElements(c.maskSize, c.mask);
+        for (double density : {0.3, 0.85}) {
+            const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(c.size), density);
+            pak::ArrayPtr image = pak::makeLogical(c.size, bits);
+            pak::CallResult r = run(c.dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
+            EXPECT_EQ(logicals(r), ref::binary(c.size, bits, se, c.dilate));
         }
-    }
+    });
+}
+
+TEST(DilerodeBinary, BoxesMatchReference) {
+    std::mt19937 rng(31);
+    dilerode_test::forEachBoxCase([&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones,
+                                      bool dilate) {
+        pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+        for (double density : {0.1, 0.9}) {
+            const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(size), density);
+            pak::ArrayPtr image = pak::makeLogical(size, bits);
+            pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(logicals(r), ref::binary(size, bits, ref::maskElements(box, ones), dilate));
+        }
+    });
+}
+
+// Logical elements other than 0 and 1 count as true, and the results are 0 and 1.
+TEST(DilerodeBinary, AnyNonzeroByteIsTrue) {
+    std::vector<uint8_t> bytes(70 * 3);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : (i * 37) % 256);
+    std::vector<uint8_t> bits(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) bits[i] = bytes[i] != 0;
+    pak::ArrayPtr image = pak::makeLogical({70, 3}, bytes);
+    dilerode_test::forEachMaskOfOnes({{3, 3}, {2, 1}, {1, 1}}, [&](const pak::Dims& maskSize,
+                                                                 const std::vector<double>& ones, bool dilate) {
+        pak::ArrayPtr mask = pak::makeArray<double>(maskSize, ones);
+        pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+        ASSERT_TRUE(succeeded(r));
+        EXPECT_EQ(logicals(r), ref::binary({70, 3}, bits, ref::maskElements(maskSize, ones), dilate));
+    });
 }
 
 TEST(DilerodeBinary, MatchesReferenceForConnectivities) {

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "module_test.h"
 #include "pak.h"
 
@@ -85,12 +87,73 @@ inline std::vector<double> randomMask(std::mt19937& rng, int64_t count) {
     return v;
 }
 
-// Image sizes the comparisons run on: single pixel, empty, rows, columns, 2-D and 3-D.
+// Image sizes the comparisons run on: single pixel, empty, rows, columns, 2-D, 3-D and 4-D,
+// and columns long enough for the vector loops of the interior (and their leftover pixels).
 inline std::vector<pak::Dims> imageSizes() {
-    return {{1, 1}, {0, 3}, {4, 0}, {1, 9}, {9, 1}, {6, 7}, {4, 3, 2}, {3, 5, 4}};
+    return {{1, 1}, {0, 3}, {4, 0}, {1, 9}, {9, 1}, {6, 7}, {4, 3, 2}, {3, 5, 4}, {3, 2, 2, 3}, {77, 4}, {45, 3, 2},
+            {37, 1, 2, 2}};
 }
 
 // Mask sizes: odd and even (asymmetric centres), 1-D runs, and 3-D.
-inline std::vector<pak::Dims> maskSizes() { return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}}; }
+inline std::vector<pak::Dims> maskSizes() {
+    return {{1, 1}, {3, 3}, {2, 2}, {1, 4}, {3, 1}, {2, 3}, {4, 4}, {2, 2, 2}, {3, 1, 3}, {5, 1, 1, 2}};
+}
+
+// Masks of ones that go one side at a time: odd and even sides, long sides (block scans for
+// integers), 3-D and 4-D, and sides along dimensions the image does not have.
+inline std::vector<pak::Dims> boxSizes() {
+    return {{3, 3}, {2, 5}, {5, 5}, {4, 1, 3}, {1, 5, 5}, {3, 3, 3}, {9, 9}, {3, 1, 1, 3}, {1, 1, 3, 3}};
+}
+
+// Each mask size as a mask of ones, both directions: check(size, ones, dilate).
+template <typename Check>
+void forEachMaskOfOnes(const std::vector<pak::Dims>& sizes, Check check) {
+    for (const pak::Dims& size : sizes) {
+        const std::vector<double> ones(static_cast<size_t>(countOf(size)), 1.0);
+        for (bool dilate : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "mask of ones " << ::testing::PrintToString(size)
+                                              << (dilate ? " dilate" : " erode"));
+            check(size, ones, dilate);
+        }
+    }
+}
+
+// Every image size with every box of ones, both directions: check(size, box, ones, dilate).
+template <typename Check>
+void forEachBoxCase(Check check) {
+    for (const pak::Dims& size : imageSizes()) {
+        SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size));
+        forEachMaskOfOnes(boxSizes(), [&](const pak::Dims& box, const std::vector<double>& ones, bool dilate) {
+            check(size, box, ones, dilate);
+        });
+    }
+}
+
+// One random case: an image size, a mask of random 0s and 1s on a mask size, and the method's
+// direction.
+struct RandomCase {
+    pak::Dims size;
+    pak::Dims maskSize;
+    std::vector<double> mask;
+    bool dilate;
+};
+
+// The one nest of the random comparisons: every image size with every mask size, a fresh
+// random mask each, both directions; check(c) calls the method and compares it with its
+// reference.
+template <typename Check>
+void forEachRandomCase(std::mt19937& rng, Check check) {
+    for (const pak::Dims& size : imageSizes()) {
+        for (const pak::Dims& maskSize : maskSizes()) {
+            const std::vector<double> mask = randomMask(rng, countOf(maskSize));
+            for (bool dilate : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "image " << ::testing::PrintToString(size) << " mask "
+                                                  << ::testing::PrintToString(maskSize) << " "
+                                                  << ::testing::PrintToString(mask) << (dilate ? " dilate" : " erode"));
+                check(RandomCase{size, maskSize, mask, dilate});
+            }
+        }
+    }
+}
 
 }  // namespace dilerode_test

@@ -102,25 +102,70 @@ TEST(DilerodeGrayFlat, LogicalImagesAreRefusedOnBothPaths) {
 TEST(DilerodeGrayFlat, WalkerPathMatchesReference) {
     std::mt19937 rng(2024);
     dilerode_test::forEachWalkerType([&]<typename T>() {
-        for (const pak::Dims& size : dilerode_test::imageSizes()) {
+        SCOPED_TRACE(::testing::internal::GetTypeName<T>());
+        dilerode_test::forEachRandomCase(rng, [&](const dilerode_test::RandomCase& c) {
+            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(c.size));
+            pak::ArrayPtr image = pak::makeArray<T>(c.size, values);
+            pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
+            pak::CallResult r = run(c.dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
+            EXPECT_EQ(result<T>(r), ref::flat(c.size, values, ref::maskElements(c.maskSize, c.mask), c.dilate));
+        });
+    });
+}
+
+TEST(DilerodeGrayFlat, BoxesMatchReference) {
+    std::mt19937 rng(77);
+    dilerode_test::forEachWalkerType([&]<typename T>() {
+        SCOPED_TRACE(::testing::internal::GetTypeName<T>());
+        dilerode_test::forEachBoxCase([&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones,
+                                          bool dilate) {
             const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
             pak::ArrayPtr image = pak::makeArray<T>(size, values);
-            for (const pak::Dims& maskSize : dilerode_test::maskSizes()) {
-                const auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));
-                pak::ArrayPtr mask = pak::makeArray<double>(maskSize, maskValues);
-                const auto se = ref::maskElements(maskSize, maskValues);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " image "
-                                                      << ::testing::PrintToString(size) << " mask "
-                                                      << ::testing::PrintToString(maskValues) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(pak::dimsOf(r.output(0)), pak::dimsOf(image.get()));
-                    EXPECT_EQ(result<T>(r), ref::flat(size, values, se, dilate));
-                }
-            }
-        }
+            pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+            pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
+        });
     });
+}
+
+// Among equal values the walk keeps the first it meets: 0 and -0 tell which one that was,
+// for boxes split into sides and for masks taken whole (the line path is left out: its forward
+// and backward block scans meet equal values in another order, as they always have).
+TEST(DilerodeGrayFlat, SignedZerosComeOutAsTheWalkOfTheWholeMaskHasThem) {
+    std::mt19937 rng(5);
+    std::bernoulli_distribution negative(0.5);
+    const pak::Dims size{40, 6, 3};
+    std::vector<double> zeros(static_cast<size_t>(dilerode_test::countOf(size)));
+    for (double& z : zeros) z = negative(rng) ? -0.0 : 0.0;
+    pak::ArrayPtr image = pak::makeArray<double>(size, zeros);
+    auto check = [&](const pak::Dims& maskSize, const std::vector<double>& values, bool dilate) {
+        pak::ArrayPtr mask = pak::makeArray<double>(maskSize, values);
+        pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+        ASSERT_TRUE(succeeded(r));
+        const auto expected = ref::flat(size, zeros, ref::maskElements(maskSize, values), dilate);
+        const auto got = result<double>(r);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(std::signbit(got[i]), std::signbit(expected[i])) << i;
+    };
+    dilerode_test::forEachMaskOfOnes(dilerode_test::boxSizes(), check);
+    const struct {
+        pak::Dims size;
+        std::vector<double> values;
+    } masks[] = {
+        {{3, 3}, {0, 1, 0, 1, 1, 1, 0, 1, 0}},
+        {{2, 3}, {1, 0, 1, 1, 0, 1}},
+        {{3, 1, 3}, {1, 0, 1, 0, 1, 1, 1, 1, 0}},
+        {{2, 2}, {1, 1, 1, 1}},
+    };
+    for (const auto& m : masks) {
+        for (bool dilate : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(m.values) << " dilate " << dilate);
+            check(m.size, m.values, dilate);
+        }
+    }
 }
 
 TEST(DilerodeGrayFlat, ConnectivitiesMatchReference) {
@@ -219,6 +264,32 @@ TEST(DilerodeGrayFlat, LinePathEqualsWalkerPath) {
             }
         }
     });
+}
+
+// Long lines are filtered many side by side in strips sized to the cache: with 2100 elements
+// per line a double strip holds 7 lines, so 21 lines make three strips (and a uint8 one, one).
+TEST(DilerodeGrayFlat, LongLinesInSeveralStripsEqualTheWalkerPath) {
+    std::mt19937 rng(12);
+    auto check = [&]<typename T>() {
+        for (const LineRun& line : {LineRun{1, 15, 2, 11}, LineRun{0, 15, 0, 15}}) {
+            const pak::Dims size = line.d == 0 ? pak::Dims{2100, 21} : pak::Dims{21, 2100};
+            pak::ArrayPtr image = pak::makeArray<T>(size, dilerode_test::randomValues<T>(rng, 2100 * 21));
+            pak::ArrayPtr asLine = pak::makeArray<double>(runDims(line, false), runValues(line, false));
+            pak::ArrayPtr asMask = pak::makeArray<double>(runDims(line, true), runValues(line, true));
+            for (const char* method : {"dilate_gray_flat", "erode_gray_flat"}) {
+                SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " " << method << " d "
+                                                  << line.d);
+                pak::CallResult byLine = run(method, image.get(), asLine.get());
+                pak::CallResult byWalker = run(method, image.get(), asMask.get());
+                ASSERT_TRUE(succeeded(byLine));
+                ASSERT_TRUE(succeeded(byWalker));
+                EXPECT_EQ(result<T>(byLine), result<T>(byWalker));
+            }
+        }
+    };
+    check.template operator()<double>();
+    check.template operator()<uint8_t>();
+    check.template operator()<int16_t>();
 }
 
 }  // namespace

@@ -141,27 +141,19 @@ std::vector<double> randomHeights(std::mt19937& rng, int64_t count) {
 TEST(DilerodeGrayNonflat, MatchesReferenceOnRandomImagesMasksAndHeights) {
     std::mt19937 rng(606);
     dilerode_test::forEachWalkerType([&]<typename T>() {
-        for (const pak::Dims& size : dilerode_test::imageSizes()) {
-            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
-            pak::ArrayPtr image = pak::makeArray<T>(size, values);
-            for (const pak::Dims& maskSize : dilerode_test::maskSizes()) {
-                const auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));
-                const auto heights = randomHeights(rng, dilerode_test::countOf(maskSize));
-                pak::ArrayPtr mask = pak::makeArray<double>(maskSize, maskValues);
-                pak::ArrayPtr height = pak::makeArray<double>(maskSize, heights);
-                const auto se = ref::maskElements(maskSize, maskValues);
-                for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " image "
-                                                      << ::testing::PrintToString(size) << " mask "
-                                                      << ::testing::PrintToString(maskValues) << " heights "
-                                                      << ::testing::PrintToString(heights) << " dilate " << dilate);
-                    pak::CallResult r = run(dilate ? "dilate_gray_nonflat" : "erode_gray_nonflat", image.get(),
-                                            mask.get(), height.get());
-                    ASSERT_TRUE(succeeded(r));
-                    EXPECT_EQ(result<T>(r), ref::nonflat(size, values, se, heights, dilate));
-                }
-            }
-        }
+        SCOPED_TRACE(::testing::internal::GetTypeName<T>());
+        dilerode_test::forEachRandomCase(rng, [&](const dilerode_test::RandomCase& c) {
+            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(c.size));
+            const auto heights = randomHeights(rng, dilerode_test::countOf(c.maskSize));
+            SCOPED_TRACE(::testing::Message() << "heights " << ::testing::PrintToString(heights));
+            pak::ArrayPtr image = pak::makeArray<T>(c.size, values);
+            pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
+            pak::ArrayPtr height = pak::makeArray<double>(c.maskSize, heights);
+            pak::CallResult r = run(c.dilate ? "dilate_gray_nonflat" : "erode_gray_nonflat", image.get(), mask.get(),
+                                    height.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(result<T>(r), ref::nonflat(c.size, values, ref::maskElements(c.maskSize, c.mask), heights, c.dilate));
+        });
     });
 }
 

@@ -29,25 +29,15 @@ struct Args {
     }
 };
 
-// Faults of the later checks, so a row shows that its own check comes first.
-void breakName(Args& a) { a.method = pak::makeString("no_such_method"); }
-void breakM(Args& a) {
-    breakName(a);
-    a.m = pak::makeArray<double>({1, 2}, {1, 2});
-    a.count = 5;
-}
-void breakHeight(Args& a) {
-    breakM(a);
-    a.height = pak::makeArray<double>({2, 2});
-}
-void breakNhood(Args& a) {
-    breakHeight(a);
-    a.nhood = pak::makeArray<double>({1, 2}, {1, 2});
-}
-void breakImage(Args& a) {
-    breakNhood(a);
-    a.image = pak::makeArray<double>({2, 2}, {1, NaN, 3, 4});
-}
+// Faults for the later checks: every row spoils all inputs checked after its own fault as
+// well, so a row shows that its check comes first.
+pak::ArrayPtr badName() { return pak::makeString("no_such_method"); }
+pak::ArrayPtr nanImage() { return pak::makeArray<double>({2, 2}, {1, NaN, 3, 4}); }
+pak::ArrayPtr nhoodWith2() { return pak::makeArray<double>({1, 2}, {1, 2}); }
+pak::ArrayPtr smallHeight() { return pak::makeArray<double>({2, 2}); }
+pak::ArrayPtr pairM() { return pak::makeArray<double>({1, 2}, {1, 2}); }
+pak::ArrayPtr ones3x3() { return pak::makeArray<double>({3, 3}, std::vector<double>(9, 1.0)); }
+pak::ArrayPtr zeros3x3() { return pak::makeArray<double>({3, 3}); }
 
 pak::ArrayPtr structImage() {
     const int32_t dims[] = {1, 1};
@@ -55,66 +45,83 @@ pak::ArrayPtr structImage() {
     return pak::ArrayPtr(qlCreateStructArray(2, dims, 1, names));
 }
 
+// All inputs of one call: method, image, nhood, height, M and how many of them are passed.
+Args inputs(pak::ArrayPtr method, pak::ArrayPtr image, pak::ArrayPtr nhood, pak::ArrayPtr height, pak::ArrayPtr m,
+            int count) {
+    Args a;
+    a.method = std::move(method);
+    a.image = std::move(image);
+    a.nhood = std::move(nhood);
+    a.height = std::move(height);
+    a.m = std::move(m);
+    a.count = count;
+    return a;
+}
+
 struct OrderCase {
     const char* what;
-    std::function<void(Args&)> arrange;
+    std::function<Args()> arrange;
     const char* identifier;
     const char* message;
 };
 
 const OrderCase ORDER[] = {
-    {"three inputs", [](Args& a) { breakImage(a); a.method = pak::makeScalar(1); a.count = 3; },
+    {"three inputs", [] { return inputs(pak::makeScalar(1), nanImage(), nhoodWith2(), smallHeight(), pairM(), 3); },
      "Images:dilerode:tooFewInputs", "Not enough input arguments."},
-    {"numeric method", [](Args& a) { breakImage(a); a.method = pak::makeScalar(1); },
+    {"numeric method", [] { return inputs(pak::makeScalar(1), nanImage(), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:firstInputMustBeMethodString", "First input argument must be a method string."},
-    {"char image", [](Args& a) { breakNhood(a); a.image = pak::makeString("abc"); },
+    {"char image", [] { return inputs(badName(), pak::makeString("abc"), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
-    {"cell image", [](Args& a) { breakNhood(a); a.image = pak::makeCell({}); },
+    {"cell image", [] { return inputs(badName(), pak::makeCell({}), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
-    {"struct image", [](Args& a) { breakNhood(a); a.image = structImage(); },
+    {"struct image", [] { return inputs(badName(), structImage(), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeNumericOrLogical", "Input image must be numeric or logical."},
-    {"sparse image", [](Args& a) { breakNhood(a); a.image = pak::makeSparse(3, 3); },
+    {"sparse image", [] { return inputs(badName(), pak::makeSparse(3, 3), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeNonsparse", "Input image must not be sparse."},
-    {"complex image with NaN", [](Args& a) { breakNhood(a); a.image = pak::makeComplex<double>({1, 2}, {NaN, 1}, {0, 2}); },
+    {"complex image with NaN",
+     [] { return inputs(badName(), pak::makeComplex<double>({1, 2}, {NaN, 1}, {0, 2}), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeReal", "Input image must be real."},
-    {"double image with NaN last", [](Args& a) { breakNhood(a); a.image = pak::makeArray<double>({2, 2}, {1, 2, 3, NaN}); },
+    {"double image with NaN last",
+     [] { return inputs(badName(), pak::makeArray<double>({2, 2}, {1, 2, 3, NaN}), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
-    {"single image with NaN", [](Args& a) { breakNhood(a); a.image = pak::makeArray<float>({1, 2}, {0, std::nanf("")}); },
+    {"single image with NaN",
+     [] { return inputs(badName(), pak::makeArray<float>({1, 2}, {0, std::nanf("")}), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
-    {"logical nhood", [](Args& a) { breakHeight(a); a.nhood = pak::makeLogical({1, 1}, {1}); },
+    {"logical nhood", [] { return inputs(badName(), pak::makeScalar(1), pak::makeLogical({1, 1}, {1}), smallHeight(), pairM(), 5); },
      "Images:neighborhood:domainMustBeRealDoubleArray", "DOMAIN must be a real double array."},
-    {"nhood with a 2", [](Args& a) { breakHeight(a); a.nhood = pak::makeArray<double>({1, 2}, {1, 2}); },
+    {"nhood with a 2", [] { return inputs(badName(), pak::makeScalar(1), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s."},
-    {"scalar nhood 2", [](Args& a) { breakHeight(a); a.nhood = pak::makeScalar(2); },
+    {"scalar nhood 2", [] { return inputs(badName(), pak::makeScalar(1), pak::makeScalar(2), smallHeight(), pairM(), 5); },
      "Images:neighborhood:invalidScalarDomain", "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26."},
-    {"sparse height of another size", [](Args& a) { breakM(a); a.height = pak::makeSparse(2, 2); },
+    {"sparse height of another size", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeSparse(2, 2), pairM(), 5); },
      "Images:dilerode:heightMustBeNonsparse", "Height must not be sparse."},
-    {"single height of another size", [](Args& a) { breakM(a); a.height = pak::makeArray<float>({2, 2}); },
+    {"single height of another size",
+     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<float>({2, 2}), pairM(), 5); },
      "Images:dilerode:heightMustBeDoubleArray", "Height must be a double array."},
     {"complex height of another size",
-     [](Args& a) { breakM(a); a.height = pak::makeComplex<double>({1, 2}, {0, 0}, {1, 1}); },
+     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeComplex<double>({1, 2}, {0, 0}, {1, 1}), pairM(), 5); },
      "Images:dilerode:heightMustBeReal", "Height must be real."},
-    {"height 1x9 for a 3x3 nhood", [](Args& a) { breakM(a); a.height = pak::makeArray<double>({1, 9}); },
+    {"height 1x9 for a 3x3 nhood", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({1, 9}), pairM(), 5); },
      "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
-    {"height 3x3x2 for a 3x3 nhood", [](Args& a) { breakM(a); a.height = pak::makeArray<double>({3, 3, 2}); },
+    {"height 3x3x2 for a 3x3 nhood",
+     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({3, 3, 2}), pairM(), 5); },
      "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
-    {"M 1x2", [](Args& a) { breakM(a); },
+    {"M 1x2", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pairM(), 5); },
      "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
-    {"M single", [](Args& a) { breakName(a); a.m = pak::makeArray<float>({1, 1}, {3}); a.count = 5; },
+    {"M single", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeArray<float>({1, 1}, {3}), 5); },
      "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
-    {"M 2.5", [](Args& a) { breakName(a); a.m = pak::makeScalar(2.5); a.count = 5; },
+    {"M 2.5", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeScalar(2.5), 5); },
      "Images:dilerode:inputMMustBeInteger", "M must be an integer."},
-    {"M NaN", [](Args& a) { breakName(a); a.m = pak::makeScalar(NaN); a.count = 5; },
+    {"M NaN", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeScalar(NaN), 5); },
      "Images:dilerode:inputMMustBeInteger", "M must be an integer."},
-    {"unknown name", [](Args& a) { breakName(a); },
+    {"unknown name", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeScalar(7), 5); },
      "Images:dilerode:unknownMethodString", "Unknown method string."},
 };
 
 class CheckOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(CheckOrder, FirstFailingCheckDecides) {
-    Args args;
-    GetParam().arrange(args);
+    const Args args = GetParam().arrange();
     EXPECT_TRUE(failedWith(args.call(), GetParam().identifier, GetParam().message));
 }
 

@@ -155,32 +155,55 @@ TEST(DilerodePacked, ErrorsInTheirOrder) {
     EXPECT_TRUE(succeeded(runWithM("dilate_binary_packed", packed.get(), square.get(), Inf)));
 }
 
-// With six inputs the common checks leave M alone; the erosion still needs a usable one.
-TEST(DilerodePacked, ErosionChecksMItselfWhenSixInputsCome) {
+// With six inputs the common checks leave M alone: any M whose value can be read gives the
+// valid rows by its whole part; only one without a readable value is refused.
+TEST(DilerodePacked, ErosionReadsAnyReadableMWhenSixInputsCome) {
     pak::ArrayPtr name = pak::makeString("erode_binary_packed");
-    pak::ArrayPtr image = pak::makeArray<uint32_t>({1, 1}, {0xFFFFFFFFu});
+    pak::ArrayPtr image = pak::makeArray<uint32_t>({2, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu});
     pak::ArrayPtr mask = pak::makeScalar(1);
     pak::ArrayPtr height = pak::makeScalar(0);
     pak::ArrayPtr extra = pak::makeScalar(0);
+    auto erode = [&](const qlArray* m) {
+        return pak::call("dilerode", {name.get(), image.get(), mask.get(), height.get(), m, extra.get()});
+    };
     const struct {
+        const char* what;
+        pak::ArrayPtr m;
+        uint32_t lastWord;
+    } readable[] = {
+        {"2.5 acts as 2", pak::makeScalar(2.5), 0x3u},
+        {"34.9 acts as 34", pak::makeScalar(34.9), 0x3u},
+        {"int32 40", pak::makeArray<int32_t>({1, 1}, {40}), 0xFFu},
+        {"1x2 by its first element", pak::makeArray<double>({1, 2}, {37, 1}), 0x1Fu},
+        {"uint8 64", pak::makeArray<uint8_t>({1, 1}, {64}), 0xFFFFFFFFu},
+        {"complex by its real part", pak::makeComplex<double>({1, 1}, {5}, {9}), 0x1Fu},
+    };
+    for (const auto& c : readable) {
+        SCOPED_TRACE(c.what);
+        pak::CallResult r = erode(c.m.get());
+        ASSERT_TRUE(succeeded(r));
+        EXPECT_EQ(words(r), (std::vector<uint32_t>{0xFFFFFFFFu, c.lastWord}));
+    }
+    const struct {
+        const char* what;
         pak::ArrayPtr m;
         const char* identifier;
-    } cases[] = {
-        {pak::makeScalar(std::nan("")), "Images:dilerode:inputMMustBeInteger"},
-        {pak::makeScalar(3.5), "Images:dilerode:inputMMustBeInteger"},
-        {pak::makeArray<double>({1, 0}), "Images:dilerode:inputMMustBeDoubleScalar"},
-        {pak::makeString("x"), "Images:dilerode:inputMMustBeDoubleScalar"},
+    } others[] = {
+        {"empty", pak::makeArray<double>({1, 0}), "Images:dilerode:inputMMustBeDoubleScalar"},
+        {"text", pak::makeString("x"), "Images:dilerode:inputMMustBeDoubleScalar"},
+        {"logical", pak::makeLogical({1, 1}, {1}), "Images:dilerode:inputMMustBeDoubleScalar"},
+        {"sparse", pak::makeSparse(1, 1), "Images:dilerode:inputMMustBeDoubleScalar"},
+        {"NaN", pak::makeScalar(std::nan("")), "Images:dilerode:inputMMustBeInteger"},
+        {"-0.5 acts as 0", pak::makeScalar(-0.5), nullptr},
+        {"-1", pak::makeScalar(-1), "Images:dilerode:inputMMustBeNonnegative"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.identifier);
-        EXPECT_TRUE(failedWithId(
-            pak::call("dilerode", {name.get(), image.get(), mask.get(), height.get(), c.m.get(), extra.get()}),
-            c.identifier));
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.what);
+        if (c.identifier == nullptr)
+            EXPECT_TRUE(succeeded(erode(c.m.get())));
+        else
+            EXPECT_TRUE(failedWithId(erode(c.m.get()), c.identifier));
     }
-    pak::ArrayPtr five = pak::makeScalar(5);
-    pak::CallResult r = pak::call("dilerode", {name.get(), image.get(), mask.get(), height.get(), five.get(), extra.get()});
-    ASSERT_TRUE(succeeded(r));
-    EXPECT_EQ(words(r), (std::vector<uint32_t>{0x1Fu}));
 }
 
 // Packing, the packed method, and unpacking give the binary method's result on the image's
@@ -188,7 +211,7 @@ TEST(DilerodePacked, ErosionChecksMItselfWhenSixInputsCome) {
 TEST(DilerodePacked, AgreesWithTheBinaryMethods) {
     std::mt19937 rng(77);
     const pak::Dims maskSizes[] = {{3, 3}, {2, 2}, {1, 5}, {9, 1}, {70, 1}, {4, 3}, {0, 0}};
-    for (int32_t rows : {0, 1, 5, 31, 32, 33, 40, 64, 70, 100}) {
+    for (int32_t rows : {0, 1, 5, 31, 32, 33, 40, 64, 70, 100, 300}) {
         for (int32_t columns : {1, 4, 7}) {
             for (const pak::Dims& maskSize : maskSizes) {
                 auto maskValues = dilerode_test::randomMask(rng, dilerode_test::countOf(maskSize));

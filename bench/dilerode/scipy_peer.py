@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""SciPy's grey_dilation with a structure (heights) on the pixels bench_dilerode uses.
+
+Prints one line that starts with the best time in milliseconds of several runs, one thread.
+bench_dilerode runs this script and prints ours / SciPy; it also runs on its own.
+"""
+import time
+
+import numpy as np
+from scipy import ndimage
+
+SIZE = 2048
+
+
+def pattern():
+    r = np.arange(SIZE, dtype=np.int64)[:, None]
+    c = np.arange(SIZE, dtype=np.int64)[None, :]
+    return (((7919 * r + 104729 * c) ^ (r * c)) & 255).astype(np.uint8)
+
+
+def best_ms(fn, repeats=5):
+    fn()
+    best = float("inf")
+    for _ in range(repeats):
+        start = time.perf_counter()
+        fn()
+        best = min(best, time.perf_counter() - start)
+    return best * 1e3
+
+
+def main():
+    gray = pattern()
+    footprint = np.ones((3, 3), bool)
+    heights = np.zeros((3, 3))
+    ms = best_ms(lambda: ndimage.grey_dilation(gray, footprint=footprint, structure=heights))
+    print(f"{ms:.3f} ms  SciPy grey_dilation uint8 3x3 with heights, 2048 x 2048")
+
+
+if __name__ == "__main__":
+    main()
