@@ -85,6 +85,8 @@ template <typename T, int TAPS>
         for (int32_t k0 = 0; k0 < TAPS; ++k0)
             tapOffset[k0 + TAPS * k1] = k0 * layoutA.transformStrides[0] + k1 * layoutA.transformStrides[1];
     const __m256d one = _mm256_set1_pd(1);
+    const bool triangle0 = TAPS == 2 && lanes::isTriangle(*s.kernels[0]);
+    const bool triangle1 = TAPS == 2 && lanes::isTriangle(*s.kernels[1]);
 
     int32_t p = 0;
     for (; p + lanes::LANES <= count; p += lanes::LANES) {
@@ -94,6 +96,11 @@ template <typename T, int TAPS>
         if constexpr (TAPS == 1) {
             lanes::nearestTap(x0, t0);
             lanes::nearestTap(x1, t1);
+        } else if constexpr (TAPS == 2) {
+            if (triangle0) lanes::triangleTaps(x0, t0);
+            else lanes::kernelTaps(*s.kernels[0], x0, t0);
+            if (triangle1) lanes::triangleTaps(x1, t1);
+            else lanes::kernelTaps(*s.kernels[1], x1, t1);
         } else {
             lanes::kernelTaps(*s.kernels[0], x0, t0);
             lanes::kernelTaps(*s.kernels[1], x1, t1);

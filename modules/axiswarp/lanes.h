@@ -73,6 +73,19 @@ template <int TAPS>
     }
 }
 
+// The triangle {1, [1 0]}: half-width 1, samples 1 and +0, so scale 1. Its taps' distances lie
+// in (-1, 1], where the general weight (1 - t) * 1 + t * 0 is exactly 1 - |d|.
+inline bool isTriangle(const Kernel& k) {
+    return k.halfWidth == 1 && k.numSamples == 2 && k.samples[0] == 1 && k.samples[1] == 0 && !std::signbit(k.samples[1]);
+}
+
+[[gnu::target("avx2")]] inline void triangleTaps(__m256d x, Taps<2>& taps) {
+    const __m256d one = _mm256_set1_pd(1);
+    taps.first = _mm256_round_pd(_mm256_sub_pd(x, one), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    taps.weight[0] = _mm256_sub_pd(one, absolute(_mm256_sub_pd(x, taps.first)));
+    taps.weight[1] = _mm256_sub_pd(one, absolute(_mm256_sub_pd(x, _mm256_add_pd(taps.first, one))));
+}
+
 // Nearest neighbour (halves away from zero) for four coordinates.
 [[gnu::target("avx2")]] inline void nearestTap(__m256d x, Taps<1>& taps) {
     const __m256d half = _mm256_set1_pd(0.5);
