@@ -25,13 +25,6 @@ struct Taps {
     __m256d weight[TAPS];
 };
 
-// Gathers through the masked form with a zeroed source: the plain form leaves GCC warning about
-// its undefined first operand.
-[[gnu::target("avx2")]] inline __m256d gatherDoubles(const double* a, __m128i offsets) {
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), a, offsets, all, 8);
-}
-
 [[gnu::target("avx2")]] inline __m256d absolute(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
 
 [[gnu::target("avx2")]] inline __m256d truncated(__m256d v) {
@@ -53,8 +46,16 @@ struct Taps {
     } else {
         const __m128i m = _mm256_cvttpd_epi32(inner);
         f = _mm256_sub_pd(inner, _mm256_cvtepi32_pd(m));
-        below = gatherDoubles(k.samples.data(), m);
-        above = gatherDoubles(k.samples.data() + 1, m);
+        // Samples m and m + 1 of each lane in one load, then sorted into the two vectors.
+        alignas(16) int32_t at[LANES];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), m);
+        const double* samples = k.samples.data();
+        const __m256d lanes02 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(samples + at[0])), _mm_loadu_pd(samples + at[2]), 1);
+        const __m256d lanes13 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(samples + at[1])), _mm_loadu_pd(samples + at[3]), 1);
+        below = _mm256_unpacklo_pd(lanes02, lanes13);
+        above = _mm256_unpackhi_pd(lanes02, lanes13);
     }
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(1), f), below), _mm256_mul_pd(f, above));
     return _mm256_blendv_pd(last, w, between);
@@ -146,8 +147,15 @@ template <int TAPS>
 template <typename T>
 [[gnu::target("avx2")]] inline __m256d gather(const T* a, __m128i offsets) {
     if constexpr (std::is_same_v<T, double>) {
-        return gatherDoubles(a, offsets);
+        // Four loads beat the gather instruction here.
+        alignas(16) int32_t o[LANES];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+        const __m128d low = _mm_loadh_pd(_mm_load_sd(a + o[0]), a + o[1]);
+        const __m128d high = _mm_loadh_pd(_mm_load_sd(a + o[2]), a + o[3]);
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
     } else if constexpr (std::is_same_v<T, float>) {
+        // The masked form with a zeroed source: the plain one leaves GCC warning about its
+        // undefined first operand.
         const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
         return _mm256_cvtps_pd(_mm_mask_i32gather_ps(_mm_setzero_ps(), a, offsets, all, 4));
     } else if constexpr (std::is_same_v<T, int32_t>) {
