@@ -78,29 +78,50 @@ template <typename T, int TAPS>
     const int32_t n0 = s.sizes[0], n1 = s.sizes[1];
     const __m128i stride0 = _mm_set1_epi32(layoutA.transformStrides[0]);
     const __m128i stride1 = _mm_set1_epi32(layoutA.transformStrides[1]);
-    const bool bounded = s.padMethod == PAD_FILL || s.padMethod == PAD_BOUND;
+    // Everything the loop reads, in locals: byte stores may alias anything reached by pointer.
+    const PadMethod padMethod = s.padMethod;
+    const bool bounded = padMethod == PAD_FILL || padMethod == PAD_BOUND;
+    const double lower0 = s.lower[0], upper0 = s.upper[0], lower1 = s.lower[1], upper1 = s.upper[1];
+    const double* const m = arrays.m;
+    const T* const source = arrays.aReal;
+    T* const out = arrays.outReal;
+    const int32_t* const sliceStartA = sliceA.data();
+    const int32_t* const sliceStartB = sliceB.data();
+    const double* const sliceFillValue = sliceFill.data();
     const bool contiguous = layoutA.transformStrides[0] == 1 && TAPS > 1;
     int32_t tapOffset[TAPS * TAPS];  // neighbour k0 + TAPS k1 from the first, the first dimension fastest
     for (int32_t k1 = 0; k1 < TAPS; ++k1)
         for (int32_t k0 = 0; k0 < TAPS; ++k0)
             tapOffset[k0 + TAPS * k1] = k0 * layoutA.transformStrides[0] + k1 * layoutA.transformStrides[1];
     const __m256d one = _mm256_set1_pd(1);
+    const bool triangle0 = TAPS == 2 && lanes::isTriangle(*s.kernels[0]);
+    const bool triangle1 = TAPS == 2 && lanes::isTriangle(*s.kernels[1]);
+    lanes::KernelLanes kernel0{}, kernel1{};
+    if constexpr (TAPS > 1) {
+        kernel0 = lanes::kernelLanes(*s.kernels[0]);
+        kernel1 = lanes::kernelLanes(*s.kernels[1]);
+    }
 
     int32_t p = 0;
     for (; p + lanes::LANES <= count; p += lanes::LANES) {
-        const __m256d x0 = _mm256_sub_pd(_mm256_loadu_pd(arrays.m + p), one);
-        const __m256d x1 = _mm256_sub_pd(_mm256_loadu_pd(arrays.m + count + p), one);
+        const __m256d x0 = _mm256_sub_pd(_mm256_loadu_pd(m + p), one);
+        const __m256d x1 = _mm256_sub_pd(_mm256_loadu_pd(m + count + p), one);
         lanes::Taps<TAPS> t0, t1;
         if constexpr (TAPS == 1) {
             lanes::nearestTap(x0, t0);
             lanes::nearestTap(x1, t1);
+        } else if constexpr (TAPS == 2) {
+            if (triangle0) lanes::triangleTaps(x0, t0);
+            else lanes::kernelTaps(kernel0, x0, t0);
+            if (triangle1) lanes::triangleTaps(x1, t1);
+            else lanes::kernelTaps(kernel1, x1, t1);
         } else {
-            lanes::kernelTaps(*s.kernels[0], x0, t0);
-            lanes::kernelTaps(*s.kernels[1], x1, t1);
+            lanes::kernelTaps(kernel0, x0, t0);
+            lanes::kernelTaps(kernel1, x1, t1);
         }
         // inRange, lane by lane; a NaN coordinate is outside either way.
         const __m256d inside =
-            bounded ? _mm256_and_pd(lanes::inBand(x0, s.lower[0], s.upper[0]), lanes::inBand(x1, s.lower[1], s.upper[1]))
+            bounded ? _mm256_and_pd(lanes::inBand(x0, lower0, upper0), lanes::inBand(x1, lower1, upper1))
                     : _mm256_and_pd(lanes::placeable(x0, MAX_PLACEABLE_COORDINATE),
                                     lanes::placeable(x1, MAX_PLACEABLE_COORDINATE));
         // The common block: every lane inside with all its taps in A, so no padding and no fill.
@@ -109,8 +130,8 @@ template <typename T, int TAPS>
             const __m128i base = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvtpd_epi32(t0.first), stride0),
                                                _mm_mullo_epi32(_mm256_cvtpd_epi32(t1.first), stride1));
             for (size_t o = 0; o < slices; ++o)
-                lanes::store(arrays.outReal + sliceB[o] + p,
-                             interiorSum<T, TAPS>(arrays.aReal + sliceA[o], base, contiguous, tapOffset, t0, t1));
+                lanes::store(out + sliceStartB[o] + p,
+                             interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
             continue;
         }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));
@@ -124,8 +145,8 @@ template <typename T, int TAPS>
         __m128i index0[TAPS], index1[TAPS], fill0[TAPS], fill1[TAPS];
         for (int32_t k = 0; k < TAPS; ++k) {
             fill0[k] = fill1[k] = _mm_setzero_si128();
-            index0[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first0, _mm_set1_epi32(k)), n0, s.padMethod, fill0[k]), stride0);
-            index1[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first1, _mm_set1_epi32(k)), n1, s.padMethod, fill1[k]), stride1);
+            index0[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first0, _mm_set1_epi32(k)), n0, padMethod, fill0[k]), stride0);
+            index1[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first1, _mm_set1_epi32(k)), n1, padMethod, fill1[k]), stride1);
         }
         __m128i offset[TAPS * TAPS];  // neighbour k0 + TAPS k1, the first dimension fastest
         __m256d useFill[TAPS * TAPS];
@@ -139,8 +160,8 @@ template <typename T, int TAPS>
         const bool byRows = contiguous && _mm256_movemask_pd(_mm256_andnot_pd(lanes::withinArray(t0, n0), inside)) == 0;
         if (byRows) {
             for (size_t o = 0; o < slices; ++o) {
-                const T* a = arrays.aReal + sliceA[o];
-                const __m256d fill = _mm256_set1_pd(sliceFill[o]);
+                const T* a = source + sliceStartA[o];
+                const __m256d fill = _mm256_set1_pd(sliceFillValue[o]);
                 __m256d partial[TAPS];
                 for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_setzero_pd();
                 for (int32_t k1 = 0; k1 < TAPS; ++k1) {
@@ -153,13 +174,13 @@ template <typename T, int TAPS>
                 }
                 __m256d result = _mm256_setzero_pd();
                 for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
-                lanes::store(arrays.outReal + sliceB[o] + p, _mm256_blendv_pd(fill, result, inside));
+                lanes::store(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
             }
             continue;
         }
         for (size_t o = 0; o < slices; ++o) {
-            const T* a = arrays.aReal + sliceA[o];
-            const __m256d fill = _mm256_set1_pd(sliceFill[o]);
+            const T* a = source + sliceStartA[o];
+            const __m256d fill = _mm256_set1_pd(sliceFillValue[o]);
             // The second dimension's sums first, then the first's: the general reduction's order.
             __m256d result = _mm256_setzero_pd();
             for (int32_t k0 = 0; k0 < TAPS; ++k0) {
@@ -171,7 +192,7 @@ template <typename T, int TAPS>
                 }
                 result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial));
             }
-            lanes::store(arrays.outReal + sliceB[o] + p, _mm256_blendv_pd(fill, result, inside));
+            lanes::store(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
         }
     }
     for (; p < count; ++p) resampleLocation(arrays, p, p);

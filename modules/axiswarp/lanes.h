@@ -25,52 +25,83 @@ struct Taps {
     __m256d weight[TAPS];
 };
 
-// Gathers through the masked form with a zeroed source: the plain form leaves GCC warning about
-// its undefined first operand.
-[[gnu::target("avx2")]] inline __m256d gatherDoubles(const double* a, __m128i offsets) {
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), a, offsets, all, 8);
-}
-
 [[gnu::target("avx2")]] inline __m256d absolute(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
 
 [[gnu::target("avx2")]] inline __m256d truncated(__m256d v) {
     return _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
 }
 
+// A kernel's constants, read once per call: stores of byte results may alias anything, so
+// read through the Kernel they would be fetched again at every location.
+struct KernelLanes {
+    __m256d halfWidth, minusHalfWidth, scale, lastPosition, last, first, second;
+    const double* samples;
+    bool pair;  // two samples
+};
+
+[[gnu::target("avx2")]] inline KernelLanes kernelLanes(const Kernel& k) {
+    return {_mm256_set1_pd(k.halfWidth),
+            _mm256_set1_pd(-k.halfWidth),
+            _mm256_set1_pd(k.scale),
+            _mm256_set1_pd(k.numSamples - 1),
+            _mm256_set1_pd(k.samples[static_cast<size_t>(k.numSamples - 1)]),
+            _mm256_set1_pd(k.samples[0]),
+            _mm256_set1_pd(k.samples[1]),
+            k.samples.data(),
+            k.numSamples == 2};
+}
+
 // kernelWeight of four distances.
-[[gnu::target("avx2")]] inline __m256d kernelWeight(const Kernel& k, __m256d d) {
-    const __m256d t = _mm256_mul_pd(absolute(d), _mm256_set1_pd(k.scale));
-    const __m256d last = _mm256_set1_pd(k.samples[static_cast<size_t>(k.numSamples - 1)]);
-    const __m256d between = _mm256_cmp_pd(t, _mm256_set1_pd(k.numSamples - 1), _CMP_LT_OQ);
+[[gnu::target("avx2")]] inline __m256d kernelWeight(const KernelLanes& k, __m256d d) {
+    const __m256d t = _mm256_mul_pd(absolute(d), k.scale);
+    const __m256d between = _mm256_cmp_pd(t, k.lastPosition, _CMP_LT_OQ);
     // Lanes past the last sample take it; their t is zeroed so their index stays in range.
     const __m256d inner = _mm256_and_pd(t, between);
     __m256d f, below, above;
-    if (k.numSamples == 2) {  // then m is 0 wherever the lane is between, and t - m is t
+    if (k.pair) {  // then m is 0 wherever the lane is between, and t - m is t
         f = inner;
-        below = _mm256_set1_pd(k.samples[0]);
-        above = _mm256_set1_pd(k.samples[1]);
+        below = k.first;
+        above = k.second;
     } else {
         const __m128i m = _mm256_cvttpd_epi32(inner);
         f = _mm256_sub_pd(inner, _mm256_cvtepi32_pd(m));
-        below = gatherDoubles(k.samples.data(), m);
-        above = gatherDoubles(k.samples.data() + 1, m);
+        // Samples m and m + 1 of each lane in one load, then sorted into the two vectors.
+        alignas(16) int32_t at[LANES];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), m);
+        const __m256d lanes02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(k.samples + at[0])),
+                                                     _mm_loadu_pd(k.samples + at[2]), 1);
+        const __m256d lanes13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(k.samples + at[1])),
+                                                     _mm_loadu_pd(k.samples + at[3]), 1);
+        below = _mm256_unpacklo_pd(lanes02, lanes13);
+        above = _mm256_unpackhi_pd(lanes02, lanes13);
     }
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(1), f), below), _mm256_mul_pd(f, above));
-    return _mm256_blendv_pd(last, w, between);
+    return _mm256_blendv_pd(k.last, w, between);
 }
 
 // The kernel's taps for four coordinates.
 template <int TAPS>
-[[gnu::target("avx2")]] inline void kernelTaps(const Kernel& k, __m256d x, Taps<TAPS>& taps) {
-    const __m256d h = _mm256_set1_pd(k.halfWidth);
-    const __m256d minusH = _mm256_set1_pd(-k.halfWidth);
-    taps.first = _mm256_round_pd(_mm256_sub_pd(x, h), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+[[gnu::target("avx2")]] inline void kernelTaps(const KernelLanes& k, __m256d x, Taps<TAPS>& taps) {
+    taps.first = _mm256_round_pd(_mm256_sub_pd(x, k.halfWidth), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
     for (int j = 0; j < TAPS; ++j) {
         const __m256d d = _mm256_sub_pd(x, _mm256_add_pd(taps.first, _mm256_set1_pd(j)));
-        const __m256d near = _mm256_and_pd(_mm256_cmp_pd(minusH, d, _CMP_LT_OQ), _mm256_cmp_pd(d, h, _CMP_LE_OQ));
+        const __m256d near =
+            _mm256_and_pd(_mm256_cmp_pd(k.minusHalfWidth, d, _CMP_LT_OQ), _mm256_cmp_pd(d, k.halfWidth, _CMP_LE_OQ));
         taps.weight[j] = _mm256_and_pd(near, kernelWeight(k, d));
     }
+}
+
+// The triangle {1, [1 0]}: half-width 1, samples 1 and +0, so scale 1. Its taps' distances lie
+// in (-1, 1], where the general weight (1 - t) * 1 + t * 0 is exactly 1 - |d|.
+inline bool isTriangle(const Kernel& k) {
+    return k.halfWidth == 1 && k.numSamples == 2 && k.samples[0] == 1 && k.samples[1] == 0 && !std::signbit(k.samples[1]);
+}
+
+[[gnu::target("avx2")]] inline void triangleTaps(__m256d x, Taps<2>& taps) {
+    const __m256d one = _mm256_set1_pd(1);
+    taps.first = _mm256_round_pd(_mm256_sub_pd(x, one), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    taps.weight[0] = _mm256_sub_pd(one, absolute(_mm256_sub_pd(x, taps.first)));
+    taps.weight[1] = _mm256_sub_pd(one, absolute(_mm256_sub_pd(x, _mm256_add_pd(taps.first, one))));
 }
 
 // Nearest neighbour (halves away from zero) for four coordinates.
@@ -133,8 +164,15 @@ template <int TAPS>
 template <typename T>
 [[gnu::target("avx2")]] inline __m256d gather(const T* a, __m128i offsets) {
     if constexpr (std::is_same_v<T, double>) {
-        return gatherDoubles(a, offsets);
+        // Four loads beat the gather instruction here.
+        alignas(16) int32_t o[LANES];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+        const __m128d low = _mm_loadh_pd(_mm_load_sd(a + o[0]), a + o[1]);
+        const __m128d high = _mm_loadh_pd(_mm_load_sd(a + o[2]), a + o[3]);
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
     } else if constexpr (std::is_same_v<T, float>) {
+        // The masked form with a zeroed source: the plain one leaves GCC warning about its
+        // undefined first operand.
         const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
         return _mm256_cvtps_pd(_mm_mask_i32gather_ps(_mm_setzero_ps(), a, offsets, all, 4));
     } else if constexpr (std::is_same_v<T, int32_t>) {
