@@ -74,8 +74,8 @@ void AxisWarp::resampleLocation(const Arrays<T>& arrays, int32_t outT, int32_t m
             re = reduceSeparable(s, values.data());
             if (arrays.aImag != nullptr) im = reduceSeparable(s, imagValues.data());
         }
-        arrays.outReal[outT + outO] = blendsumc::convertTo<T>(re);
-        if (arrays.outImag != nullptr) arrays.outImag[outT + outO] = blendsumc::convertTo<T>(im);
+        arrays.outReal[outT + outO] = convertTo<T>(re);
+        if (arrays.outImag != nullptr) arrays.outImag[outT + outO] = convertTo<T>(im);
     }
 }
 

@@ -257,7 +257,7 @@ template <typename T>
         }
         alignas(32) double value[LANES];
         _mm256_store_pd(value, v);
-        for (int32_t i = 0; i < LANES; ++i) out[i] = blendsumc::convertTo<T>(value[i]);
+        for (int32_t i = 0; i < LANES; ++i) out[i] = convertTo<T>(value[i]);
     }
 }
 

@@ -55,8 +55,3 @@ Out convertLimitedTo(double v) {
         return static_cast<Out>(std::floor(std::fmin(std::fmax(x, lowest), highest) + 0.5));
     });
 }
-
-// Earlier spelling, kept for code written against the linear-combination module's copy.
-namespace blendsumc {
-using ::convertTo;
-}

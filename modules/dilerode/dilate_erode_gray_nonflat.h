@@ -10,32 +10,23 @@
 #include <limits>
 #include <type_traits>
 
+#include "class_conversion.h"
 #include "element_class.h"
 #include "host_interface.h"
 #include "line_kernels.h"
 #include "neighbor_lines.h"
 #include "neighborhood.h"
-#include "single_conversion.h"
 
 // The heights at the mask's nonzero elements, in storage order: height i belongs to
 // neighbour i. A block from qlCalloc that the caller releases with qlFree.
 double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* count);
 
-// The double running value stored into the class: limited and floor(v + 0.5) for integers,
-// rounded to single for single, unchanged for double.
+// The double running value stored into the class by the rule the modules share for grayscale
+// morphology with heights: limited, then floor(v + 0.5), for integers; single rounded to
+// nearest (a sum beyond its range becomes an infinity); double unchanged.
 template <typename T>
 T store_nonflat(double value) {
-    if constexpr (std::is_same_v<T, float>) {
-        return toSingle(value);  // a sum beyond the single range becomes an infinity
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return value;
-    } else {
-        const auto lowest = static_cast<double>(std::numeric_limits<T>::lowest());
-        const auto highest = static_cast<double>(std::numeric_limits<T>::max());
-        if (value < lowest) value = lowest;
-        if (value > highest) value = highest;
-        return static_cast<T>(std::floor(value + 0.5));
-    }
+    return convertLimitedTo<T>(value);
 }
 
 // store_nonflat over a block.
