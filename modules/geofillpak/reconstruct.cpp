@@ -158,9 +158,10 @@ void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbor
 // only p and pixels after it, which the rest of the scan no longer changes, so it may wait
 // until the whole run is settled.
 // Marks each of `count` pixels P that is above its neighbour Q while Q is below its mask JQ;
-// `raises` is a block of the caller's own, which lets the comparisons vectorise.
+// `raises` is a block of the caller's own, which lets the comparisons vectorise; kept out of line,
+// since inlined the compiler fuses the calls for several offsets into one scalar loop.
 template <typename T>
-void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
+[[gnu::noinline]] void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
     for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
 }
 
