@@ -3,9 +3,13 @@
 #include "PictureDecoders.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -166,6 +170,65 @@ extern "C" void checkScanCount(j_common_ptr info) {
     }
 }
 
+// A file of several scans keeps every coefficient of the picture until its last scan is in;
+// libjpeg then turns them into rows from the top down and never reads a coefficient row again
+// once it has asked for a later one. The pages of those rows go back to the system as the
+// output passes them, and the picture's own pages only fill as its rows are written, so the
+// coefficients and the picture are never whole at the same time. The allocations stay as
+// libjpeg made them; only their pages are released.
+struct CoefficientArray {
+    jvirt_barray_ptr array = nullptr;
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION releasedRows = 0;
+};
+
+struct CoefficientRelease {
+    jvirt_barray_ptr (*request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION);
+    JBLOCKARRAY (*access)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean);
+    CoefficientArray arrays[MAX_COMPONENTS];
+    int count = 0;
+};
+
+// The whole pages inside [start, start + bytes): they hold nothing anyone else owns.
+void releasePages(void* start, size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+extern "C" jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean preZero,
+                                                JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess) {
+    auto* release = static_cast<CoefficientRelease*>(info->client_data);
+    jvirt_barray_ptr array = release->request(info, pool, preZero, blocksPerRow, rows, maxAccess);
+    if (release->count < MAX_COMPONENTS) release->arrays[release->count++] = {array, blocksPerRow, 0};
+    return array;
+}
+
+// Reading (never writing) happens only in the output pass, from the top down.
+extern "C" JBLOCKARRAY accessCoefficients(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION startRow,
+                                          JDIMENSION rows, boolean writable) {
+    auto* release = static_cast<CoefficientRelease*>(info->client_data);
+    if (!writable)
+        for (int i = 0; i < release->count; ++i) {
+            CoefficientArray& a = release->arrays[i];
+            if (a.array != array) continue;
+            for (; a.releasedRows < startRow; ++a.releasedRows) {
+                JBLOCKROW row = release->access(info, array, a.releasedRows, 1, FALSE)[0];
+                releasePages(row, size_t{a.blocksPerRow} * sizeof(JBLOCK));
+            }
+        }
+    return release->access(info, array, startRow, rows, writable);
+}
+
+void releaseCoefficientsAsRead(jpeg_decompress_struct& info, CoefficientRelease& release) {
+    release.request = info.mem->request_virt_barray;
+    release.access = info.mem->access_virt_barray;
+    info.client_data = &release;
+    info.mem->request_virt_barray = requestCoefficients;
+    info.mem->access_virt_barray = accessCoefficients;
+}
+
 // Greyscale pictures keep at most 236 grey levels; libjpeg's one-pass quantizer picks them.
 void chooseOutput(jpeg_decompress_struct& info) {
     info.scale_num = 1;
@@ -305,8 +368,14 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
     if (!isAcceptablePictureSize(info.image_width, info.image_height, maxPixels)) throw jpegError(JERR_IMAGE_TOO_BIG);
     if (!fileSizeIsExplained(in.size(), largestJpegBody(info))) throw fileTooLarge(info.image_width, info.image_height);
     chooseOutput(info);
+    // Full size: the output is the size the header declares.
+    Bitmap picture = newPicture(info.image_width, info.image_height);
+    CoefficientRelease release{};
+    if (jpeg_has_multiple_scans(&info)) {
+        releasePages(picture.row(0), size_t{info.image_width} * info.image_height * Bitmap::bytesPerPixel);
+        releaseCoefficientsAsRead(info, release);
+    }
     if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw fail();
-    Bitmap picture = newPicture(info.output_width, info.output_height);
     const bool grey = info.out_color_components == 1;
     if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw fail();
     return picture;

@@ -27,10 +27,11 @@ struct EncodedRgb {
     bool ok = false;
 };
 
-// Progressive: libjpeg's simple progression. ManyScans: one DC scan and one full AC scan per
+// Progressive: libjpeg's simple progression (ProgressiveFullChroma: without chroma subsampling).
+// ManyScans: one DC scan and one full AC scan per
 // component, each with no successive approximation, so that repeating the last scan is a
 // legal (if useless) refinement.
-enum class Layout { Sequential, Progressive, Cmyk, ManyScans };
+enum class Layout { Sequential, Progressive, ProgressiveFullChroma, Cmyk, ManyScans };
 
 inline EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method, Layout layout = Layout::Sequential) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
@@ -51,7 +52,9 @@ inline EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method, La
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, 90, TRUE);
         info.dct_method = method;
-        if (layout == Layout::Progressive) jpeg_simple_progression(&info);
+        if (layout == Layout::ProgressiveFullChroma)
+            for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        if (layout == Layout::Progressive || layout == Layout::ProgressiveFullChroma) jpeg_simple_progression(&info);
         static const jpeg_scan_info fullScans[] = {
             {3, {0, 1, 2, 0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
         if (layout == Layout::ManyScans) {

@@ -322,6 +322,16 @@ TEST_F(PictureFiles, JpegDecodingMatchesLibjpegWithTheFloatInverseDct) {
     }
 }
 
+// Rows wide enough to span several memory pages, so that the coefficient rows a progressive
+// decode has used are handed back while later rows are still being made.
+TEST_F(PictureFiles, WideProgressiveJpegsDecodeLikeLibjpeg) {
+    for (Layout layout : {Layout::Progressive, Layout::ProgressiveFullChroma, Layout::ManyScans}) {
+        const QByteArray jpeg = referenceEncode(noisePattern(4800, 96), JDCT_ISLOW, layout).bytes;
+        writeBytes(path("wide.jpg"), jpeg);
+        EXPECT_TRUE(samePixels(readBack(path("wide.jpg")), referenceDecodeRgb(jpeg, JDCT_FLOAT))) << int(layout);
+    }
+}
+
 // libjpeg cannot turn CMYK into RGB; that must surface as its error, not as a wrong picture.
 TEST_F(PictureFiles, CmykJpegIsRefusedWithLibjpegsCode) {
     const EncodedRgb cmyk = referenceEncode(testPattern(16, 16), JDCT_ISLOW, Layout::Cmyk);
