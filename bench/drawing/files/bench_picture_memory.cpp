@@ -95,7 +95,7 @@ void writePng(const std::string& path) {
     std::fclose(out);
 }
 
-enum class Jpeg { Baseline, Progressive, Grey };
+enum class Jpeg { Baseline, Progressive, ProgressiveFullChroma, Grey };
 
 void writeJpeg(const std::string& path, Jpeg kind) {
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -111,7 +111,9 @@ void writeJpeg(const std::string& path, Jpeg kind) {
     info.in_color_space = kind == Jpeg::Grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    if (kind == Jpeg::Progressive) jpeg_simple_progression(&info);
+    if (kind == Jpeg::ProgressiveFullChroma)
+        for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (kind == Jpeg::Progressive || kind == Jpeg::ProgressiveFullChroma) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(kSide * 3);
     while (info.next_scanline < info.image_height) {
@@ -126,8 +128,11 @@ void writeJpeg(const std::string& path, Jpeg kind) {
     std::fclose(out);
 }
 
+double lastSeconds = 0;  // of the latest run through peakOf
+
 // Peak resident size of one run of argv, in MiB; negative when it could not run or failed.
 double peakOf(const std::vector<std::string>& argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -136,6 +141,7 @@ double peakOf(const std::vector<std::string>& argv) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    lastSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB;
 }
 
@@ -188,6 +194,7 @@ void writeFiles(const std::string& folder) {
     writePng(folder + "/large.png");
     writeJpeg(folder + "/baseline.jpg", Jpeg::Baseline);
     writeJpeg(folder + "/progressive.jpg", Jpeg::Progressive);
+    writeJpeg(folder + "/progressive444.jpg", Jpeg::ProgressiveFullChroma);
     writeJpeg(folder + "/grey.jpg", Jpeg::Grey);
 }
 
@@ -222,15 +229,17 @@ int main(int argc, char** argv) {
         {"BMP 24-bit", "large.bmp", true},         {"BMP RLE4, 120 bytes", "rle4.bmp", true},
         {"BMP RLE8, 120 bytes", "rle8.bmp", true},  {"PNG RGB", "large.png", true},
         {"JPEG baseline 4:2:0", "baseline.jpg", false}, {"JPEG progressive 4:2:0", "progressive.jpg", false},
+        {"JPEG progressive 4:4:4", "progressive444.jpg", false},
         {"JPEG grey", "grey.jpg", false},
     };
-    std::printf("%-24s %9s %7s %7s %6s %16s %16s %16s\n", "picture 16384 x 16384", "file", "ours", "budget",
-                "ours/b", "Qt path (ours/x)", "Pillow (ours/x)", "djpeg (ours/x)");
+    std::printf("%-24s %9s %7s %7s %6s %6s %16s %16s %16s\n", "picture 16384 x 16384", "file", "ours", "budget",
+                "ours/b", "time s", "Qt path (ours/x)", "Pillow (ours/x)", "djpeg (ours/x)");
     for (const Case& c : cases) {
         const std::string path = file(c.name);
         const double ours = above(peakOf({self, "--open", "ours", path}), base);
         const double budget = 1.5 * kPictureBytes / kMiB + fileMiB(path);
-        std::printf("%-24s %9.1f %7.0f %7.0f %6.2f", c.label, fileMiB(path), ours, budget, ours / budget);
+        std::printf("%-24s %9.1f %7.0f %7.0f %6.2f %6.1f", c.label, fileMiB(path), ours, budget, ours / budget,
+                    lastSeconds);
         printPeer(ours, c.qtPeer ? above(peakOf({self, "--open", "qt", path}), base) : -1);
         printPeer(ours, above(peakOf({"/usr/bin/python3", "-c", pillow, path}), pillowBase));
         const bool jpeg = std::strstr(c.name, ".jpg") != nullptr;
