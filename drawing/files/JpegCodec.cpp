@@ -368,14 +368,22 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
     if (!isAcceptablePictureSize(info.image_width, info.image_height, maxPixels)) throw jpegError(JERR_IMAGE_TOO_BIG);
     if (!fileSizeIsExplained(in.size(), largestJpegBody(info))) throw fileTooLarge(info.image_width, info.image_height);
     chooseOutput(info);
-    // Full size: the output is the size the header declares.
-    Bitmap picture = newPicture(info.image_width, info.image_height);
+    // A file of several scans is read whole by jpeg_start_decompress, so its picture is made
+    // first, its pages released until the rows come; a single scan is read row by row later.
+    const bool severalScans = jpeg_has_multiple_scans(&info);
     CoefficientRelease release{};
-    if (jpeg_has_multiple_scans(&info)) {
+    Bitmap picture;
+    if (severalScans) {
+        picture = newPicture(info.image_width, info.image_height);
         releasePages(picture.row(0), size_t{info.image_width} * info.image_height * Bitmap::bytesPerPixel);
         releaseCoefficientsAsRead(info, release);
     }
     if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw fail();
+    if (!severalScans) picture = newPicture(info.output_width, info.output_height);
+    // The rows are written in place: the output must be exactly the picture's size.
+    if (info.output_width != static_cast<JDIMENSION>(picture.width()) ||
+        info.output_height != static_cast<JDIMENSION>(picture.height()))
+        throw jpegError(JERR_IMAGE_TOO_BIG);
     const bool grey = info.out_color_components == 1;
     if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw fail();
     return picture;
