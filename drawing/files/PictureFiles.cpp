@@ -52,25 +52,22 @@ QString kindOfNode(mode_t mode) {
     if (S_ISFIFO(mode)) return "a pipe";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
+    return "a special file";
 }
 
 PictureError notARegularFile(const QString& path, mode_t mode) {
     return PictureError(QString("Cannot open file %1: %2, not a picture file").arg(path, kindOfNode(mode)));
 }
 
-// Opens path for reading only when it is a regular file. O_NONBLOCK keeps the open itself from
-// waiting for a writer on a pipe; fstat on the opened file then decides, so a name swapped
-// between a check and the open cannot slip a device in.
+// Opens path for reading only when it is a regular file. Anything else is refused before it is
+// opened, since opening a device or a pipe can block or act; O_NONBLOCK and fstat on the opened
+// file then guard against a name swapped between the check and the open.
 int openRegularFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0) {
-        // A socket cannot be opened at all; say what it is when we can.
-        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, info.st_mode);
-        throw PictureError(QString("Cannot open file %1").arg(path));
-    }
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, info.st_mode);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw PictureError(QString("Cannot open file %1").arg(path));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const mode_t mode = info.st_mode;
         ::close(fd);
