@@ -117,6 +117,10 @@ TEST(BitmapReader, PaletteDepthsAndChannelMasks) {
         f.pixels = row;
         return f;
     };
+    auto withHeaderSize = [](int size, BitmapFile f) {
+        f.headerSize = size;
+        return f;
+    };
     const Case cases[] = {
         {"1 bit", paletted(1, bytesOf({0x50, 0, 0, 0})), picture({{kRed, kGreen, kRed, kGreen}})},
         {"4 bits", paletted(4, bytesOf({0x32, 0x10, 0, 0})), picture({{kGrey, kBlue, kGreen, kRed}})},
@@ -129,6 +133,8 @@ TEST(BitmapReader, PaletteDepthsAndChannelMasks) {
         {"32 bits", masked(32, 0, {}, bytesOf({1, 2, 3, 99, 4, 5, 6, 99})), picture({{0x030201, 0x060504}})},
         {"32 bits, masks", masked(32, 3, {0xff, 0xff00, 0xff0000}, bytesOf({1, 2, 3, 0, 4, 5, 6, 0})),
          picture({{0x010203, 0x040506}})},
+        {"24 bits, 124-byte header", withHeaderSize(124, masked(24, 0, {}, bytesOf({1, 2, 3, 4, 5, 6, 0, 0}))),
+         picture({{0x030201, 0x060504}})},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.file.bytes()), c.expected) << c.label;
 }
