@@ -2,6 +2,7 @@
 
 #include "PictureDecoders.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -101,11 +102,14 @@ std::vector<JSAMPROW> inputRows(const QImage& image) {
 // every scan is a pass over the whole picture's coefficients.
 constexpr int kMaxScans = 500;
 
-// Reads the file through a fixed buffer: only what the decoder asks for is read, and a file
-// that ends early gets the end-of-image marker libjpeg's own sources insert, with their warning.
+// Reads the file through a fixed buffer: only what the decoder asks for is read, never more
+// than the file held when it was opened (a file that grows meanwhile cannot keep the decoder
+// reading), and a file that ends early gets the end-of-image marker libjpeg's own sources
+// insert, with their warning.
 struct DeviceSource {
     jpeg_source_mgr base;
     QIODevice* device;
+    qint64 left;
     bool startOfFile;
     JOCTET buffer[1 << 16];
 };
@@ -116,7 +120,9 @@ extern "C" void startSource(j_decompress_ptr info) {
 
 extern "C" boolean fillSource(j_decompress_ptr info) {
     auto* src = reinterpret_cast<DeviceSource*>(info->src);
-    qint64 count = src->device->read(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
+    qint64 count = src->device->read(reinterpret_cast<char*>(src->buffer),
+                                     std::min<qint64>(sizeof src->buffer, src->left));
+    if (count > 0) src->left -= count;
     if (count <= 0) {
         if (src->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
         WARNMS(info, JWRN_JPEG_EOF);
@@ -152,6 +158,7 @@ std::unique_ptr<DeviceSource> makeSource(QIODevice& in) {
     src->base.bytes_in_buffer = 0;
     src->base.next_input_byte = nullptr;
     src->device = &in;
+    src->left = in.size();
     return src;
 }
 

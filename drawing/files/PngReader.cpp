@@ -28,10 +28,19 @@ bool guarded(png_structp png, Step&& step) {
 }
 extern "C" void ignorePngWarning(png_structp, png_const_charp) {}
 
+// Never more than the file held when it was opened: a file that grows meanwhile cannot keep
+// the reader going.
+struct DeviceInput {
+    QIODevice* device;
+    qint64 left;
+};
+
 extern "C" void readPngFromDevice(png_structp png, png_bytep out, size_t count) {
-    auto* in = static_cast<QIODevice*>(png_get_io_ptr(png));
-    if (in->read(reinterpret_cast<char*>(out), static_cast<qint64>(count)) != static_cast<qint64>(count))
+    auto* in = static_cast<DeviceInput*>(png_get_io_ptr(png));
+    const auto wanted = static_cast<qint64>(count);
+    if (wanted > in->left || in->device->read(reinterpret_cast<char*>(out), wanted) != wanted)
         png_error(png, "the file ends early");
+    in->left -= wanted;
 }
 
 struct ReadHolder {
@@ -76,8 +85,9 @@ Bitmap decodePng(QIODevice& in, std::int64_t maxPixels) {
     if (holder.info == nullptr) invalid();
     png_structp png = holder.png;
     png_infop info = holder.info;
+    DeviceInput input{&in, in.size()};
     if (!guarded(png, [&] {
-            png_set_read_fn(png, &in, readPngFromDevice);
+            png_set_read_fn(png, &input, readPngFromDevice);
             png_set_user_limits(png, static_cast<png_uint_32>(kMaxPictureSide), static_cast<png_uint_32>(kMaxPictureSide));
             png_set_chunk_malloc_max(png, std::size_t{8} << 20);
             skipAncillaryChunks(png);
