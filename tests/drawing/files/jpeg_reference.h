@@ -27,6 +27,20 @@ struct EncodedRgb {
     bool ok = false;
 };
 
+// Creates the compressor writing to memory, with libjpeg's defaults for the given input at the
+// given quality. Called under the caller's error guard.
+inline void startReferenceCompress(jpeg_compress_struct& info, unsigned char** out, unsigned long* size, int width,
+                                   int height, int components, J_COLOR_SPACE space, int quality) {
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+}
+
 // Progressive: libjpeg's simple progression (ProgressiveFullChroma: without chroma subsampling).
 // ManyScans: one DC scan and one full AC scan per
 // component, each with no successive approximation, so that repeating the last scan is a
@@ -43,14 +57,7 @@ inline EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method, La
     unsigned char* out = nullptr;
     unsigned long size = 0;
     if (setjmp(errors.jump) == 0) {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &out, &size);
-        info.image_width = static_cast<JDIMENSION>(rgb.width());
-        info.image_height = static_cast<JDIMENSION>(rgb.height());
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
+        startReferenceCompress(info, &out, &size, rgb.width(), rgb.height(), 3, JCS_RGB, 90);
         info.dct_method = method;
         if (layout == Layout::ProgressiveFullChroma)
             for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
@@ -127,14 +134,7 @@ inline QByteArray referenceGreyJpeg(const std::vector<std::uint8_t>& levels, int
     unsigned long size = 0;
     QByteArray bytes;
     if (setjmp(errors.jump) == 0) {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &out, &size);
-        info.image_width = static_cast<JDIMENSION>(width);
-        info.image_height = static_cast<JDIMENSION>(height);
-        info.input_components = 1;
-        info.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 95, TRUE);
+        startReferenceCompress(info, &out, &size, width, height, 1, JCS_GRAYSCALE, 95);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
             JSAMPROW row = const_cast<JSAMPROW>(&levels[info.next_scanline * static_cast<unsigned>(width)]);
