@@ -1,9 +1,13 @@
-# Front for the two set-up commands: make run, make test (and make bench).
+# Front for the two set-up commands: make run, make test (and make bench, make fuzz).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make fuzz: every fuzz target for FUZZ_SECONDS, FUZZ_PARALLEL at a time (see fuzz/run).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 4
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -32,6 +36,11 @@ bench:
 	scripts/install-deps --bench
 	$(MAKE) build
 	scripts/run-benchmarks $(BUILD)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DDOODLE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:
 	rm -rf $(BUILD)

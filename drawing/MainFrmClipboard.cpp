@@ -64,7 +64,7 @@ void TMainForm::CopySelection(bool Cut) {
 void TMainForm::mmiPasteClick() {
     // Everything that can fail happens first, so a failure changes nothing.
     const ClipboardPicture pasted = clipboard::getBitmap();
-    Bitmap picture = Bitmap::fromImage(pasted.image.isNull() ? readPicture(pasted.file) : pasted.image);
+    Bitmap picture = pasted.image.isNull() ? readPicture(pasted.file) : Bitmap::fromImage(pasted.image);
     pbPasteBox->setEnabled(true);
     if (SelectionShown) {
         eraseBand();

@@ -62,7 +62,7 @@ bool TMainForm::SaveAs() {
 
 void TMainForm::LoadPicture(const QString& path) {
     // Everything that can fail happens before the window's state is touched.
-    Bitmap picture = Bitmap::fromImage(readPicture(path));
+    Bitmap picture = readPicture(path);
     imgDrawingPad->setPicture(std::move(picture));
     canvas_.resetChangedRect();
     FileName = path;

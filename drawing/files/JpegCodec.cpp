@@ -1,13 +1,16 @@
 #include "JpegCodec.h"
 
-#include "PictureLimits.h"
+#include "PictureDecoders.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -21,11 +24,13 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool tooManyScans = false;
 };
 
 // Warnings that mean pixels were lost or invented: a truncated or corrupt file would otherwise
-// decode "successfully" with grey or garbage rows. Warnings about odd but harmless headers
-// (unusual scan parameters, extra bytes between markers) still let the picture through.
+// decode "successfully" with grey or garbage rows, and a progression out of order refines
+// coefficients that were never sent. Warnings about odd but harmless headers (unusual scan
+// parameters, extra bytes between markers) still let the picture through.
 bool losesData(int code) {
     switch (code) {
         case JWRN_JPEG_EOF:
@@ -33,6 +38,7 @@ bool losesData(int code) {
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
+        case JWRN_BOGUS_PROGRESSION:
             return true;
         default:
             return false;
@@ -81,31 +87,6 @@ struct CompressHolder {
     ~CompressHolder() { jpeg_destroy_compress(&info); }
 };
 
-// A decoded picture is written once from top to bottom; on a fresh multi-megabyte block the
-// page faults of that first touch cost as much as a fifth of the decode. Huge pages, where the
-// system grants them, take that away. Small pictures use QImage's own memory.
-constexpr size_t kHugePage = size_t{2} << 20;
-
-void releaseBlock(void* block) { std::free(block); }
-
-QImage allocatePicture(int width, int height, QImage::Format format) {
-    const int depth = format == QImage::Format_Indexed8 ? 8 : 24;
-    const qsizetype bytesPerLine = (qsizetype{width} * depth + 31) / 32 * 4;
-    const size_t bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(height);
-    if (bytes < 4 * kHugePage) return QImage(width, height, format);
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
-    if (block == nullptr) return QImage();
-    madvise(block, rounded, MADV_HUGEPAGE);  // advice only: failure leaves ordinary pages
-    return QImage(static_cast<uchar*>(block), width, height, bytesPerLine, format, releaseBlock, block);
-}
-
-std::vector<JSAMPROW> rowPointers(QImage& image) {
-    std::vector<JSAMPROW> rows(static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) rows[static_cast<size_t>(y)] = image.scanLine(y);
-    return rows;
-}
-
 // The compressor only reads its rows, though its interface is not const. Taking them through
 // constScanLine keeps a picture shared with the caller from being copied whole on every save.
 std::vector<JSAMPROW> inputRows(const QImage& image) {
@@ -115,16 +96,147 @@ std::vector<JSAMPROW> inputRows(const QImage& image) {
     return rows;
 }
 
-bool readHeader(ErrorManager& errors, jpeg_decompress_struct& info, const QByteArray& data) {
-    return guarded(errors, [&] {
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()),
-                     static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&info, TRUE);
-    });
+// ---- decoding -------------------------------------------------------------------------------
+
+// libjpeg-turbo's own tools stop at this many scans; a real progressive file has about ten, and
+// every scan is a pass over the whole picture's coefficients.
+constexpr int kMaxScans = 500;
+
+// Reads the file through a fixed buffer: only what the decoder asks for is read, never more
+// than the file held when it was opened (a file that grows meanwhile cannot keep the decoder
+// reading), and a file that ends early gets the end-of-image marker libjpeg's own sources
+// insert, with their warning.
+struct DeviceSource {
+    jpeg_source_mgr base;
+    QIODevice* device;
+    qint64 left;
+    bool startOfFile;
+    JOCTET buffer[1 << 16];
+};
+
+extern "C" void startSource(j_decompress_ptr info) {
+    reinterpret_cast<DeviceSource*>(info->src)->startOfFile = true;
 }
 
-// Greyscale pictures become 8-bit palette images; libjpeg's one-pass quantizer picks the levels.
+extern "C" boolean fillSource(j_decompress_ptr info) {
+    auto* src = reinterpret_cast<DeviceSource*>(info->src);
+    qint64 count = src->device->read(reinterpret_cast<char*>(src->buffer),
+                                     std::min<qint64>(sizeof src->buffer, src->left));
+    if (count > 0) src->left -= count;
+    if (count <= 0) {
+        if (src->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
+        WARNMS(info, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    src->base.next_input_byte = src->buffer;
+    src->base.bytes_in_buffer = static_cast<size_t>(count);
+    src->startOfFile = false;
+    return TRUE;
+}
+
+extern "C" void skipSource(j_decompress_ptr info, long count) {
+    jpeg_source_mgr* src = info->src;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        fillSource(info);  // at the end of the file it supplies the marker and warns
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+extern "C" void endSource(j_decompress_ptr) {}
+
+std::unique_ptr<DeviceSource> makeSource(QIODevice& in) {
+    auto src = std::make_unique<DeviceSource>();
+    src->base.init_source = startSource;
+    src->base.fill_input_buffer = fillSource;
+    src->base.skip_input_data = skipSource;
+    src->base.resync_to_restart = jpeg_resync_to_restart;
+    src->base.term_source = endSource;
+    src->base.bytes_in_buffer = 0;
+    src->base.next_input_byte = nullptr;
+    src->device = &in;
+    src->left = in.size();
+    return src;
+}
+
+// libjpeg calls the progress monitor while it reads the scans of a progressive file, so a file
+// of endless scans is stopped there, at the first scan beyond the limit.
+struct ScanLimit {
+    jpeg_progress_mgr base;
+    ErrorManager* errors;
+};
+
+extern "C" void checkScanCount(j_common_ptr info) {
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+        limit->errors->tooManyScans = true;
+        leaveOnError(info);
+    }
+}
+
+// A file of several scans keeps every coefficient of the picture until its last scan is in;
+// libjpeg then turns them into rows from the top down and never reads a coefficient row again
+// once it has asked for a later one. The pages of those rows go back to the system as the
+// output passes them, and the picture's own pages only fill as its rows are written, so the
+// coefficients and the picture are never whole at the same time. The allocations stay as
+// libjpeg made them; only their pages are released.
+struct CoefficientArray {
+    jvirt_barray_ptr array = nullptr;
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION releasedRows = 0;
+};
+
+struct CoefficientRelease {
+    jvirt_barray_ptr (*request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION);
+    JBLOCKARRAY (*access)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean);
+    CoefficientArray arrays[MAX_COMPONENTS];
+    int count = 0;
+};
+
+// The whole pages inside [start, start + bytes): they hold nothing anyone else owns.
+void releasePages(void* start, size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+extern "C" jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean preZero,
+                                                JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess) {
+    auto* release = static_cast<CoefficientRelease*>(info->client_data);
+    jvirt_barray_ptr array = release->request(info, pool, preZero, blocksPerRow, rows, maxAccess);
+    if (release->count < MAX_COMPONENTS) release->arrays[release->count++] = {array, blocksPerRow, 0};
+    return array;
+}
+
+// Reading (never writing) happens only in the output pass, from the top down.
+extern "C" JBLOCKARRAY accessCoefficients(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION startRow,
+                                          JDIMENSION rows, boolean writable) {
+    auto* release = static_cast<CoefficientRelease*>(info->client_data);
+    if (!writable)
+        for (int i = 0; i < release->count; ++i) {
+            CoefficientArray& a = release->arrays[i];
+            if (a.array != array) continue;
+            for (; a.releasedRows < startRow; ++a.releasedRows) {
+                JBLOCKROW row = release->access(info, array, a.releasedRows, 1, FALSE)[0];
+                releasePages(row, size_t{a.blocksPerRow} * sizeof(JBLOCK));
+            }
+        }
+    return release->access(info, array, startRow, rows, writable);
+}
+
+void releaseCoefficientsAsRead(jpeg_decompress_struct& info, CoefficientRelease& release) {
+    release.request = info.mem->request_virt_barray;
+    release.access = info.mem->access_virt_barray;
+    info.client_data = &release;
+    info.mem->request_virt_barray = requestCoefficients;
+    info.mem->access_virt_barray = accessCoefficients;
+}
+
+// Greyscale pictures keep at most 236 grey levels; libjpeg's one-pass quantizer picks them.
 void chooseOutput(jpeg_decompress_struct& info) {
     info.scale_num = 1;
     info.scale_denom = 1;
@@ -140,23 +252,41 @@ void chooseOutput(jpeg_decompress_struct& info) {
     }
 }
 
-bool readRows(ErrorManager& errors, jpeg_decompress_struct& info, JSAMPROW* rows) {
+// Even a JPEG encoded at the finest quantization rarely needs two bytes a sample; eight leave
+// room for any real encoder.
+std::int64_t largestJpegBody(const jpeg_decompress_struct& info) {
+    return std::int64_t{info.image_width} * info.image_height * info.num_components * 8;
+}
+
+// Colour rows come out of libjpeg as R, G, B: the picture's own layout, so they land in place.
+bool readColourRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& picture) {
+    std::vector<JSAMPROW> rows(static_cast<size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) rows[static_cast<size_t>(y)] = picture.row(y);
     return guarded(errors, [&] {
         while (info.output_scanline < info.output_height)
-            jpeg_read_scanlines(&info, rows + info.output_scanline,
-                                info.output_height - info.output_scanline);
+            jpeg_read_scanlines(&info, rows.data() + info.output_scanline, info.output_height - info.output_scanline);
         jpeg_finish_decompress(&info);
     });
 }
 
-void copyGreyPalette(const jpeg_decompress_struct& info, QImage& image) {
-    QList<QRgb> colours;
-    for (int i = 0; i < info.actual_number_of_colors; ++i) {
-        const int level = info.colormap[0][i];
-        colours.append(qRgb(level, level, level));
-    }
-    image.setColorTable(colours);
+// Grey rows come out as indices into the quantizer's levels, one row at a time through a
+// row-sized buffer. The levels live in libjpeg's image pool, valid until the decode finishes.
+bool readGreyRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& picture) {
+    std::vector<JSAMPLE> indices(info.output_width);
+    return guarded(errors, [&] {
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = indices.data();
+            const int y = static_cast<int>(info.output_scanline);
+            if (jpeg_read_scanlines(&info, &row, 1) != 1) break;  // only a suspending source returns 0
+            std::uint8_t* out = picture.row(y);
+            for (JDIMENSION x = 0; x < info.output_width; ++x, out += 3)
+                out[0] = out[1] = out[2] = info.colormap[0][indices[x]];
+        }
+        jpeg_finish_decompress(&info);
+    });
 }
+
+// ---- encoding -------------------------------------------------------------------------------
 
 // Writes libjpeg's output into a Qt device through a fixed buffer.
 struct DeviceDestination {
@@ -221,26 +351,49 @@ bool writeRows(ErrorManager& errors, jpeg_compress_struct& info, DeviceDestinati
 
 }  // namespace
 
-QImage decodeJpeg(const QByteArray& data) {
+Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
     ErrorManager errors;
     install(errors);
     DecompressHolder holder;
     jpeg_decompress_struct& info = holder.info;
     info.err = &errors.base;
-    if (!readHeader(errors, info, data)) throw jpegError(errors.base.msg_code);
-    if (!isAcceptablePictureSize(info.image_width, info.image_height)) throw jpegError(JERR_IMAGE_TOO_BIG);
+    const std::unique_ptr<DeviceSource> source = makeSource(in);
+    ScanLimit limit{};
+    limit.base.progress_monitor = checkScanCount;
+    limit.errors = &errors;
+    auto fail = [&errors] {
+        if (errors.tooManyScans) return PictureError(QString("JPEG error: more than %1 scans").arg(kMaxScans));
+        return jpegError(errors.base.msg_code);
+    };
+    if (!guarded(errors, [&] {
+            jpeg_create_decompress(&info);
+            info.src = &source->base;
+            info.progress = &limit.base;
+            jpeg_read_header(&info, TRUE);
+        }))
+        throw fail();
+    if (!isAcceptablePictureSize(info.image_width, info.image_height, maxPixels)) throw jpegError(JERR_IMAGE_TOO_BIG);
+    if (!fileSizeIsExplained(in.size(), largestJpegBody(info))) throw fileTooLarge(info.image_width, info.image_height);
     chooseOutput(info);
-    if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw jpegError(errors.base.msg_code);
-
+    // A file of several scans is read whole by jpeg_start_decompress, so its picture is made
+    // first, its pages released until the rows come; a single scan is read row by row later.
+    const bool severalScans = jpeg_has_multiple_scans(&info);
+    CoefficientRelease release{};
+    Bitmap picture;
+    if (severalScans) {
+        picture = newPicture(info.image_width, info.image_height);
+        releasePages(picture.row(0), size_t{info.image_width} * info.image_height * Bitmap::bytesPerPixel);
+        releaseCoefficientsAsRead(info, release);
+    }
+    if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw fail();
+    if (!severalScans) picture = newPicture(info.output_width, info.output_height);
+    // The rows are written in place: the output must be exactly the picture's size.
+    if (info.output_width != static_cast<JDIMENSION>(picture.width()) ||
+        info.output_height != static_cast<JDIMENSION>(picture.height()))
+        throw jpegError(JERR_IMAGE_TOO_BIG);
     const bool grey = info.out_color_components == 1;
-    QImage image = allocatePicture(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                                   grey ? QImage::Format_Indexed8 : QImage::Format_RGB888);
-    if (image.isNull()) throw jpegError(JERR_OUT_OF_MEMORY);
-    // The quantizer's colour map lives in libjpeg's image pool, which finishing the decode frees.
-    if (grey) copyGreyPalette(info, image);
-    std::vector<JSAMPROW> rows = rowPointers(image);
-    if (!readRows(errors, info, rows.data())) throw jpegError(errors.base.msg_code);
-    return image;
+    if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw fail();
+    return picture;
 }
 
 void encodeJpeg(const QImage& picture, QIODevice& out) {

@@ -1,17 +1,19 @@
 #include "PictureFiles.h"
 
-#include "BitmapHeader.h"
 #include "JpegCodec.h"
-#include "PictureLimits.h"
+#include "PictureDecoders.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <cstdlib>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace doodle {
 namespace {
@@ -34,39 +36,44 @@ FileKind kindOf(const QString& path) {
     return FileKind::Unknown;
 }
 
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw PictureError(QString("Cannot open file %1").arg(path));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw PictureError(QString("Cannot open file %1").arg(path));
-    return data;
+std::optional<PictureFormat> readableFormat(FileKind kind) {
+    switch (kind) {
+        case FileKind::Jpeg: return PictureFormat::Jpeg;
+        case FileKind::Bitmap: return PictureFormat::Bitmap;
+        case FileKind::Png: return PictureFormat::Png;
+        case FileKind::Unknown: break;
+    }
+    return std::nullopt;
 }
 
-// The size the header declares is checked before Qt allocates anything for it. The format is
-// the extension's alone: a PNG under a .bmp name is a broken bitmap, not a PNG.
-QImage readWithQt(const QString& path, FileKind kind) {
-    const bool bitmap = kind == FileKind::Bitmap;
-    const char* format = bitmap ? "bmp" : "png";
-    const char* invalid = bitmap ? "Bitmap image is not valid" : "PNG image is not valid";
-    QByteArray data = readWholeFile(path);
-    if (bitmap && !bitmapHeaderIsPlausible(data, data.size())) throw PictureError(invalid);
-    QImageReader reader;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    reader.setDevice(&buffer);
-    reader.setFormat(format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
-    // Qt reports a top-down bitmap with a negative height, and an unreadable header as -1 x -1
-    // (the read below then fails on its own).
-    const QSize declared = reader.size();
-    const bool known = declared != QSize(-1, -1);
-    if (known && !isAcceptablePictureSize(std::abs(declared.width()), std::abs(declared.height())))
-        throw PictureError(invalid);
-    reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) throw PictureError(invalid);
-    return image;
+// What a path that is not a regular file names, for the message.
+QString kindOfNode(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+PictureError notARegularFile(const QString& path, mode_t mode) {
+    return PictureError(QString("Cannot open file %1: %2, not a picture file").arg(path, kindOfNode(mode)));
+}
+
+// Opens path for reading only when it is a regular file. Anything else is refused before it is
+// opened, since opening a device or a pipe can block or act; O_NONBLOCK and fstat on the opened
+// file then guard against a name swapped between the check and the open.
+int openRegularFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, info.st_mode);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw PictureError(QString("Cannot open file %1").arg(path));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(fd);
+        throw notARegularFile(path, mode);
+    }
+    return fd;
 }
 
 // Qt's PNG writer leaks its row buffer when the device fails mid-way, so it writes into memory
@@ -105,12 +112,25 @@ PictureError cannotWrite(const QString& path, const QFileDevice& file) {
 
 bool isJpegFileName(const QString& path) { return kindOf(path) == FileKind::Jpeg; }
 
-QImage readPicture(const QString& path) {
-    const FileKind kind = kindOf(path);
-    if (kind == FileKind::Unknown)
-        throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
-    if (kind == FileKind::Jpeg) return decodeJpeg(readWholeFile(path));
-    return readWithQt(path, kind);
+Bitmap decodePicture(QIODevice& in, PictureFormat format, std::int64_t maxPixels) {
+    switch (format) {
+        case PictureFormat::Jpeg: return decodeJpeg(in, maxPixels);
+        case PictureFormat::Bitmap: return decodeBitmapFile(in, maxPixels);
+        case PictureFormat::Png: return decodePng(in, maxPixels);
+    }
+    throw PictureError("Unknown picture format");
+}
+
+Bitmap readPicture(const QString& path) {
+    const std::optional<PictureFormat> format = readableFormat(kindOf(path));
+    if (!format) throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
+    QFile file;
+    const int fd = openRegularFile(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw PictureError(QString("Cannot open file %1").arg(path));
+    }
+    return decodePicture(file, *format);
 }
 
 void writePicture(const QImage& picture, const QString& path) {
@@ -130,6 +150,18 @@ void writePicture(const QImage& picture, const QString& path) {
         throw cannotWrite(path, file);
     }
     if (!written || !file.commit()) throw cannotWrite(path, file);
+}
+
+Bitmap newPicture(std::int64_t width, std::int64_t height) {
+    try {
+        return Bitmap(static_cast<int>(width), static_cast<int>(height));
+    } catch (const std::bad_alloc&) {
+        throw PictureError(QString("Not enough memory for a %1 x %2 picture").arg(width).arg(height));
+    }
+}
+
+PictureError fileTooLarge(std::int64_t width, std::int64_t height) {
+    return PictureError(QString("The file is far larger than its %1 x %2 picture can need").arg(width).arg(height));
 }
 
 }  // namespace doodle

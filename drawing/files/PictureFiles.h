@@ -1,7 +1,12 @@
-// Reading and writing picture files: JPEG through libjpeg, BMP and PNG through Qt's image I/O.
+// Reading and writing picture files: JPEG through libjpeg, PNG through libpng, BMP by our own
+// reader; writing BMP and PNG through Qt.
 #pragma once
 
+#include "Bitmap.h"
+#include "PictureLimits.h"
+
 #include <QImage>
+#include <QIODevice>
 #include <QString>
 
 #include <stdexcept>
@@ -20,10 +25,17 @@ public:
 // True when the extension (from the last dot on) is ".jpg" or ".jpeg", letter case ignored.
 bool isJpegFileName(const QString& path);
 
-// Reads the picture at path; the format comes from the extension alone, never from the content.
-// A colour JPEG gives Format_RGB888, a greyscale JPEG Format_Indexed8 (at most 236 colours),
-// BMP and PNG whatever Qt reads. Throws PictureError on any failure.
-QImage readPicture(const QString& path);
+enum class PictureFormat { Jpeg, Bitmap, Png };
+
+// Reads the picture at path into a 24-bit bitmap; the format comes from the extension alone,
+// never from the content. Only regular files are read (a pipe or a device could block or never
+// end). A greyscale JPEG keeps its at most 236 grey levels. Throws PictureError on any failure.
+Bitmap readPicture(const QString& path);
+
+// Decodes one picture from in (at its start; in.size() its length). Pictures of more than
+// maxPixels pixels, and files far longer than their picture can need, are refused from the
+// header alone. Throws PictureError.
+Bitmap decodePicture(QIODevice& in, PictureFormat format, std::int64_t maxPixels = kMaxPicturePixels);
 
 // Writes picture to path: JPEG for JPEG names, PNG for ".png", 24-bit BMP for any other name.
 // The file is written beside the target under a temporary name and renamed over it only when

@@ -43,12 +43,17 @@ void Bitmap::setPixel(int x, int y, Colour colour) {
     p[2] = blueOf(colour);
 }
 
+// One row pixel by pixel, every other row copied from it: a large picture (every opened file
+// starts as one) fills at the speed of memory.
 void Bitmap::fill(Colour colour) {
-    for (std::size_t i = 0; i < pixels_.size(); i += bytesPerPixel) {
-        pixels_[i] = redOf(colour);
-        pixels_[i + 1] = greenOf(colour);
-        pixels_[i + 2] = blueOf(colour);
+    if (pixels_.empty()) return;
+    std::uint8_t* first = row(0);
+    for (int x = 0; x < width_; ++x) {
+        first[x * bytesPerPixel] = redOf(colour);
+        first[x * bytesPerPixel + 1] = greenOf(colour);
+        first[x * bytesPerPixel + 2] = blueOf(colour);
     }
+    for (int y = 1; y < height_; ++y) std::memcpy(row(y), first, std::size_t(width_) * bytesPerPixel);
 }
 
 void Bitmap::resize(int width, int height) {

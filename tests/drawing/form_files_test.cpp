@@ -2,6 +2,9 @@
 // closing, with scripted dialogs and prompt, and real files in a temporary folder.
 #include "form_fixture.h"
 
+#include "files/bitmap_builder.h"
+#include "files/jpeg_reference.h"
+
 #include <QAction>
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +15,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace formtest {
 namespace {
@@ -378,6 +384,88 @@ TEST_F(FilesTest, UnreadableFilesLeaveEverythingAsItWas) {
         EXPECT_TRUE(form->Modified) << c.name;
         EXPECT_EQ(form->stbMain->panelText(0), path("valid.bmp")) << c.name;
     }
+}
+
+// Files that would hang the program, grow without end or cost far more than their picture: each
+// gives its error at once, through Open and from the command line, and changes nothing.
+class HostileFilesTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.bmp")).constData(), 0600), 0);
+        ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path("endless.jpg")).constData()), 0);
+        BitmapFile small;
+        small.width = 64;
+        small.height = 48;
+        small.pixels = QByteArray(64 * 48 * 3, '\x7f');
+        writeBytes(path("sparse.bmp"), small.bytes());
+        ASSERT_TRUE(QFile::resize(path("sparse.bmp"), std::int64_t{3} << 29));
+        const EncodedRgb scans = referenceEncode(gradient(40, 30), JDCT_ISLOW, Layout::ManyScans);
+        ASSERT_TRUE(scans.ok);
+        writeBytes(path("scans.jpg"), withLastScanRepeated(scans.bytes, 1000));
+    }
+
+    struct Case {
+        const char* name;
+        QString message;
+    };
+    std::vector<Case> cases() const {
+        return {{"pipe.bmp", "Cannot open file " + path("pipe.bmp") + ": a pipe, not a picture file"},
+                {"endless.jpg", "Cannot open file " + path("endless.jpg") + ": a device, not a picture file"},
+                {"sparse.bmp", "The file is far larger than its 64 x 48 picture can need"},
+                {"scans.jpg", "JPEG error: more than 500 scans"}};
+    }
+};
+
+TEST_F(HostileFilesTest, OpenGivesTheErrorAndChangesNothing) {
+    ASSERT_TRUE(gradient(200, 150).save(path("valid.bmp"), "BMP"));
+    scriptOpen(path("valid.bmp"));
+    form->mmiOpenFile->trigger();
+    scribble();
+    const Bitmap before = picture();
+    for (const Case& c : cases()) {
+        errors.clear();
+        scriptOpen(path(c.name));
+        form->mmiOpenFile->trigger();
+        EXPECT_EQ(errors, QStringList{c.message}) << c.name;
+        EXPECT_EQ(picture(), before) << c.name;
+        EXPECT_EQ(form->FileName, path("valid.bmp")) << c.name;
+        EXPECT_TRUE(form->Modified) << c.name;
+        EXPECT_EQ(form->stbMain->panelText(0), path("valid.bmp")) << c.name;
+    }
+}
+
+TEST_F(HostileFilesTest, TheCommandLineGivesTheErrorAndKeepsTheWhitePicture) {
+    for (const Case& c : cases()) {
+        showNewForm();
+        errors.clear();
+        form->OpenAtStart(path(c.name));
+        EXPECT_EQ(errors, QStringList{c.message}) << c.name;
+        EXPECT_EQ(picture(), whitePicture()) << c.name;
+        EXPECT_TRUE(form->FileName.isEmpty()) << c.name;
+        EXPECT_FALSE(form->Modified) << c.name;
+        EXPECT_TRUE(form->stbMain->panelText(0).isEmpty()) << c.name;
+    }
+}
+
+// A run-length bitmap of a few bytes may stand for a large picture; it opens like any other.
+TEST_F(FilesTest, ATinyRunLengthBitmapOfALargeSizeOpens) {
+    BitmapFile tiny;
+    tiny.width = 2500;
+    tiny.height = 1800;
+    tiny.bitsPerPixel = 4;
+    tiny.compression = 2;
+    tiny.palette = {0x808080, 0xff0000};
+    tiny.pixels = bytesOf({200, 0x11, 0, 1});
+    writeBytes(path("tiny.bmp"), tiny.bytes());
+    scriptOpen(path("tiny.bmp"));
+    form->mmiOpenFile->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_EQ(picture().width(), 2500);
+    ASSERT_EQ(picture().height(), 1800);
+    EXPECT_EQ(picture().pixel(199, 1799), colours::red);
+    EXPECT_EQ(picture().pixel(200, 1799), Colour{0x808080});
+    EXPECT_EQ(form->FileName, path("tiny.bmp"));
 }
 
 TEST_F(FilesTest, CommandLineFileOpensWithoutAPrompt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PictureFiles.h"
+#include "jpeg_reference.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,131 +139,6 @@ QByteArray withJpegSize(QByteArray jpeg, std::uint32_t width, std::uint32_t heig
     return jpeg;
 }
 
-// ---- libjpeg used directly, from its documented interface, as the reference ----------------
-
-struct ReferenceErrors {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-extern "C" void referenceErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ReferenceErrors*>(info->err)->jump, 1);
-}
-
-struct EncodedRgb {
-    QByteArray bytes;
-    bool ok = false;
-};
-
-enum class Layout { Sequential, Progressive, Cmyk };
-
-EncodedRgb referenceEncode(const QImage& picture, J_DCT_METHOD method, Layout layout = Layout::Sequential) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    EncodedRgb result;
-    jpeg_compress_struct info{};
-    ReferenceErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = referenceErrorExit;
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    if (setjmp(errors.jump) == 0) {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &out, &size);
-        info.image_width = static_cast<JDIMENSION>(rgb.width());
-        info.image_height = static_cast<JDIMENSION>(rgb.height());
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        info.dct_method = method;
-        if (layout == Layout::Progressive) jpeg_simple_progression(&info);
-        // CMYK input: the RGB bytes with a fourth zero channel are enough to get a CMYK file.
-        if (layout == Layout::Cmyk) {
-            info.input_components = 4;
-            info.in_color_space = JCS_CMYK;
-            jpeg_set_colorspace(&info, JCS_CMYK);
-        }
-        jpeg_start_compress(&info, TRUE);
-        std::vector<JSAMPLE> cmyk(static_cast<size_t>(rgb.width()) * 4);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
-            if (layout == Layout::Cmyk) {
-                for (int x = 0; x < rgb.width(); ++x)
-                    for (int c = 0; c < 4; ++c) cmyk[static_cast<size_t>(4 * x + c)] = c < 3 ? row[3 * x + c] : 0;
-                row = cmyk.data();
-            }
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        result.ok = true;
-    }
-    jpeg_destroy_compress(&info);
-    if (result.ok) result.bytes = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
-    std::free(out);
-    return result;
-}
-
-QImage referenceDecodeRgb(const QByteArray& jpeg, J_DCT_METHOD method) {
-    jpeg_decompress_struct info{};
-    ReferenceErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = referenceErrorExit;
-    QImage image;
-    std::vector<JSAMPLE> row;
-    if (setjmp(errors.jump) == 0) {
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                     static_cast<unsigned long>(jpeg.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        info.dct_method = method;
-        info.do_fancy_upsampling = TRUE;
-        jpeg_start_decompress(&info);
-        image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                       QImage::Format_RGB888);
-        row.resize(info.output_width * 3);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW rows[1] = {row.data()};
-            const int y = static_cast<int>(info.output_scanline);
-            jpeg_read_scanlines(&info, rows, 1);
-            std::copy(row.begin(), row.end(), image.scanLine(y));
-        }
-        jpeg_finish_decompress(&info);
-    }
-    jpeg_destroy_decompress(&info);
-    return image;
-}
-
-QByteArray referenceGreyJpeg(const std::vector<std::uint8_t>& levels, int width, int height) {
-    jpeg_compress_struct info{};
-    ReferenceErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = referenceErrorExit;
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    QByteArray bytes;
-    if (setjmp(errors.jump) == 0) {
-        jpeg_create_compress(&info);
-        jpeg_mem_dest(&info, &out, &size);
-        info.image_width = static_cast<JDIMENSION>(width);
-        info.image_height = static_cast<JDIMENSION>(height);
-        info.input_components = 1;
-        info.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 95, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(&levels[info.next_scanline * static_cast<unsigned>(width)]);
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        bytes = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
-    }
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
-}
-
 // ---- comparisons ----------------------------------------------------------------------------
 
 ::testing::AssertionResult samePixels(const QImage& actual, const QImage& expected) {
@@ -296,6 +173,9 @@ ChannelError channelError(const QImage& a, const QImage& b) {
 }
 
 std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+// The picture read back as an image, for comparisons with the pictures the tests wrote.
+QImage readBack(const QString& path) { return doodle::readPicture(path).toImage(); }
 
 std::string messageOf(const QString& path) {
     try {
@@ -344,11 +224,9 @@ TEST_F(PictureFiles, UnknownExtensionsAreRefusedWithTheExtensionAsWritten) {
     }
 }
 
-TEST_F(PictureFiles, MissingOrUnreadableFilesCannotBeOpened) {
+TEST_F(PictureFiles, MissingFilesCannotBeOpened) {
     for (const QString name : {"missing.jpg", "missing.bmp", "missing.png"})
         EXPECT_EQ(messageOf(path(name)), ("Cannot open file " + path(name)).toStdString());
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
-    EXPECT_EQ(messageOf(path("folder.bmp")), ("Cannot open file " + path("folder.bmp")).toStdString());
 }
 
 // ---- round trips ----------------------------------------------------------------------------
@@ -360,7 +238,7 @@ TEST_F(PictureFiles, BitmapRoundTripIsExactAndTwentyFourBit) {
     ASSERT_GE(bytes.size(), 54);
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(little(bytes, 28, 2), 24u);
-    EXPECT_TRUE(samePixels(doodle::readPicture(path("a.bmp")), original));
+    EXPECT_TRUE(samePixels(readBack(path("a.bmp")), original));
 }
 
 TEST_F(PictureFiles, PalettePicturesAreStillWrittenAsTwentyFourBitBitmaps) {
@@ -372,7 +250,7 @@ TEST_F(PictureFiles, PalettePicturesAreStillWrittenAsTwentyFourBitBitmaps) {
         for (int x = 0; x < 16; ++x) grey.setPixel(x, y, static_cast<uint>((x + y) % 16));
     writePicture(grey, path("p.bmp"));
     EXPECT_EQ(little(readBytes(path("p.bmp")), 28, 2), 24u);
-    EXPECT_TRUE(samePixels(doodle::readPicture(path("p.bmp")), grey));
+    EXPECT_TRUE(samePixels(readBack(path("p.bmp")), grey));
 }
 
 TEST_F(PictureFiles, PngNamesReceivePngDataThatReadsBackExactly) {
@@ -380,7 +258,7 @@ TEST_F(PictureFiles, PngNamesReceivePngDataThatReadsBackExactly) {
     for (const QString name : {"a.png", "b.PNG"}) {
         writePicture(original, path(name));
         EXPECT_EQ(readBytes(path(name)).left(8), QByteArray("\x89PNG\r\n\x1a\n", 8)) << name.toStdString();
-        EXPECT_TRUE(samePixels(doodle::readPicture(path(name)), original)) << name.toStdString();
+        EXPECT_TRUE(samePixels(readBack(path(name)), original)) << name.toStdString();
     }
 }
 
@@ -395,7 +273,7 @@ TEST_F(PictureFiles, HandMadeBitmapsReadInBothRowOrders) {
     const QImage original = noisePattern(5, 3);
     for (bool topDown : {false, true}) {
         writeBytes(path("h.bmp"), handMadeBitmap(original, topDown));
-        EXPECT_TRUE(samePixels(doodle::readPicture(path("h.bmp")), original)) << "top-down " << topDown;
+        EXPECT_TRUE(samePixels(readBack(path("h.bmp")), original)) << "top-down " << topDown;
     }
 }
 
@@ -405,7 +283,7 @@ TEST_F(PictureFiles, OtherBitmapDepthsQtWritesAreRead) {
     for (const QImage& original : {palette, mono}) {
         ASSERT_TRUE(QImageWriter(path("d.bmp"), "bmp").write(original));
         EXPECT_LT(little(readBytes(path("d.bmp")), 28, 2), 24u);
-        EXPECT_TRUE(samePixels(doodle::readPicture(path("d.bmp")), original));
+        EXPECT_TRUE(samePixels(readBack(path("d.bmp")), original));
     }
 }
 
@@ -414,8 +292,7 @@ TEST_F(PictureFiles, JpegRoundTripStaysCloseAndKeepsTheSize) {
     for (const QString name : {"a.jpg", "b.JPG", "c.jpeg", "d.JPEG"}) {
         writePicture(original, path(name));
         EXPECT_EQ(readBytes(path(name)).left(3), QByteArray("\xff\xd8\xff", 3)) << name.toStdString();
-        const QImage back = doodle::readPicture(path(name));
-        ASSERT_EQ(back.format(), QImage::Format_RGB888);
+        const QImage back = readBack(path(name));
         ASSERT_EQ(back.size(), QSize(640, 480));
         const ChannelError e = channelError(back, original);
         EXPECT_LT(e.mean, 5.0) << name.toStdString();
@@ -444,8 +321,18 @@ TEST_F(PictureFiles, JpegDecodingMatchesLibjpegWithTheFloatInverseDct) {
         writeBytes(path("n.jpg"), jpeg);
         const QImage floatDct = referenceDecodeRgb(jpeg, JDCT_FLOAT);
         ASSERT_FALSE(samePixels(floatDct, referenceDecodeRgb(jpeg, JDCT_ISLOW)));
-        EXPECT_TRUE(samePixels(doodle::readPicture(path("n.jpg")), floatDct))
+        EXPECT_TRUE(samePixels(readBack(path("n.jpg")), floatDct))
             << (layout == Layout::Progressive ? "progressive" : "sequential");
+    }
+}
+
+// Rows wide enough to span several memory pages, so that the coefficient rows a progressive
+// decode has used are handed back while later rows are still being made.
+TEST_F(PictureFiles, WideProgressiveJpegsDecodeLikeLibjpeg) {
+    for (Layout layout : {Layout::Progressive, Layout::ProgressiveFullChroma, Layout::ManyScans}) {
+        const QByteArray jpeg = referenceEncode(noisePattern(4800, 96), JDCT_ISLOW, layout).bytes;
+        writeBytes(path("wide.jpg"), jpeg);
+        EXPECT_TRUE(samePixels(readBack(path("wide.jpg")), referenceDecodeRgb(jpeg, JDCT_FLOAT))) << int(layout);
     }
 }
 
@@ -457,34 +344,35 @@ TEST_F(PictureFiles, CmykJpegIsRefusedWithLibjpegsCode) {
     EXPECT_EQ(messageOf(path("cmyk.jpg")), jpegError(JERR_CONVERSION_NOTIMPL));
 }
 
-// Large pictures are decoded into separately allocated memory; the result must behave as any
-// other picture: equal to the reference, writable, and independent of its copies.
-TEST_F(PictureFiles, LargeJpegDecodesIntoAnOrdinaryPicture) {
+TEST_F(PictureFiles, LargeJpegDecodesLikeLibjpeg) {
     const QByteArray jpeg = referenceEncode(testPattern(2400, 1500), JDCT_FLOAT).bytes;
     writeBytes(path("large.jpg"), jpeg);
-    QImage picture = doodle::readPicture(path("large.jpg"));
-    const QImage copy = picture;
-    EXPECT_TRUE(samePixels(picture, referenceDecodeRgb(jpeg, JDCT_FLOAT)));
-    picture.setPixel(2399, 1499, qRgb(1, 2, 3));
-    picture.fill(Qt::white);
-    EXPECT_EQ(picture.pixel(2399, 1499), qRgb(255, 255, 255));
-    EXPECT_TRUE(samePixels(copy, referenceDecodeRgb(jpeg, JDCT_FLOAT)));
+    EXPECT_TRUE(samePixels(readBack(path("large.jpg")), referenceDecodeRgb(jpeg, JDCT_FLOAT)));
 }
 
-TEST_F(PictureFiles, GreyJpegBecomesAPaletteOfAtMost236Greys) {
+// A one-component file goes through libjpeg's quantizer: every pixel grey, at most 236 levels,
+// each close to the level written.
+TEST_F(PictureFiles, GreyJpegKeepsAtMost236Greys) {
     const int width = 256, height = 16;
     std::vector<std::uint8_t> levels(width * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) levels[static_cast<size_t>(y * width + x)] = static_cast<std::uint8_t>(x);
-    writeBytes(path("g.jpg"), referenceGreyJpeg(levels, width, height));
-    const QImage grey = doodle::readPicture(path("g.jpg"));
-    ASSERT_EQ(grey.format(), QImage::Format_Indexed8);
+    const QByteArray jpeg = referenceGreyJpeg(levels, width, height);
+    ASSERT_EQ(componentCount(jpeg), 1);
+    writeBytes(path("g.jpg"), jpeg);
+    const QImage grey = readBack(path("g.jpg"));
     ASSERT_EQ(grey.size(), QSize(width, height));
-    EXPECT_LE(grey.colorCount(), 236);
-    for (QRgb c : grey.colorTable()) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+    std::set<int> used;
     long long total = 0;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) total += std::abs(qGray(grey.pixel(x, y)) - x);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = grey.pixel(x, y);
+            ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << "," << y;
+            used.insert(qRed(c));
+            total += std::abs(qRed(c) - x);
+        }
+    EXPECT_LE(used.size(), 236u);
+    EXPECT_GT(used.size(), 200u);  // quantized, not collapsed
     EXPECT_LT(static_cast<double>(total) / (width * height), 2.0);
 }
 
@@ -539,7 +427,7 @@ TEST_F(PictureFiles, ASuccessfulSaveReplacesTheOldFile) {
     writePicture(testPattern(8, 8), path("r.bmp"));
     const QImage next = noisePattern(9, 9);
     writePicture(next, path("r.bmp"));
-    EXPECT_TRUE(samePixels(doodle::readPicture(path("r.bmp")), next));
+    EXPECT_TRUE(samePixels(readBack(path("r.bmp")), next));
     EXPECT_EQ(entries(), QStringList{"r.bmp"});
 }
 

@@ -11,14 +11,31 @@
 #include <random>
 
 #include "PictureFiles.h"
+#include "jpeg_reference.h"
 
 namespace {
 
-QImage testPicture(bool grey) {
-    QImage image(37, 23, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+QImage testPicture() {
+    QImage image(37, 23, QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) & 255));
     return image;
+}
+
+// The program writes colour JPEGs only; a one-component file comes from libjpeg directly, so
+// that the grey decoder is attacked too.
+QByteArray greyJpeg() {
+    const QImage grey = testPicture().convertToFormat(QImage::Format_Grayscale8);
+    std::vector<std::uint8_t> levels;
+    for (int y = 0; y < grey.height(); ++y)
+        levels.insert(levels.end(), grey.constScanLine(y), grey.constScanLine(y) + grey.width());
+    return referenceGreyJpeg(levels, grey.width(), grey.height());
+}
+
+QByteArray written(const QString& path) {
+    doodle::writePicture(testPicture(), path);
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 QByteArray mutated(const QByteArray& original, std::mt19937& rng) {
@@ -48,14 +65,15 @@ TEST(PictureMutation, DamagedFilesGiveAPictureOrAPictureError) {
     std::mt19937 rng(4242);
     const struct {
         const char* name;
-        bool grey;
-    } formats[] = {{"colour.jpg", false}, {"grey.jpeg", true}, {"picture.bmp", false}, {"picture.png", false}};
+        QByteArray good;
+    } formats[] = {{"colour.jpg", written(dir.filePath("colour.jpg"))},
+                   {"grey.jpeg", greyJpeg()},
+                   {"picture.bmp", written(dir.filePath("picture.bmp"))},
+                   {"picture.png", written(dir.filePath("picture.png"))}};
+    ASSERT_EQ(componentCount(formats[1].good), 1);
     for (const auto& format : formats) {
-        const QString original = dir.filePath(format.name);
-        doodle::writePicture(testPicture(format.grey), original);
-        QFile in(original);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        const QByteArray good = in.readAll();
+        const QByteArray& good = format.good;
+        ASSERT_FALSE(good.isEmpty()) << format.name;
         const QString damaged = dir.filePath(QString("damaged-") + format.name);
         int refused = 0;
         for (int round = 0; round < 400; ++round) {
@@ -64,8 +82,8 @@ TEST(PictureMutation, DamagedFilesGiveAPictureOrAPictureError) {
             out.write(mutated(good, rng));
             out.close();
             try {
-                const QImage picture = doodle::readPicture(damaged);
-                EXPECT_FALSE(picture.isNull()) << format.name << " round " << round;
+                const doodle::Bitmap picture = doodle::readPicture(damaged);
+                EXPECT_FALSE(picture.isEmpty()) << format.name << " round " << round;
             } catch (const doodle::PictureError& e) {
                 EXPECT_STRNE(e.what(), "") << format.name << " round " << round;
                 ++refused;

@@ -1,0 +1,26 @@
+// The three picture decoders behind decodePicture. Each reads its header first, checks the
+// declared size against maxPixels and the file's length against what that picture can need,
+// and only then allocates the 24-bit picture and decodes straight into its rows.
+#pragma once
+
+#include "Bitmap.h"
+#include "PictureFiles.h"
+
+#include <QIODevice>
+
+#include <cstdint>
+
+namespace doodle {
+
+// in: positioned at the file's start; in.size() is the file's length.
+Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels);
+Bitmap decodeBitmapFile(QIODevice& in, std::int64_t maxPixels);
+Bitmap decodePng(QIODevice& in, std::int64_t maxPixels);
+
+// The picture the decoders fill, white until they do; running out of memory is a PictureError.
+Bitmap newPicture(std::int64_t width, std::int64_t height);
+
+// The error for a file far longer than its header's picture.
+PictureError fileTooLarge(std::int64_t width, std::int64_t height);
+
+}  // namespace doodle
