@@ -71,12 +71,9 @@ protected:
             return confirmed;
         });
     }
-    // Draws a filled rectangle, so the picture is no longer white and is modified.
-    void scribble() {
-        chooseTool(form->sbRectangle);
-        clickListRow(form->RgGrpFillOptions, 0);
-        drag({{20, 20}, {200, 120}});
-    }
+    // A drag with whatever tool, pen and brush are chosen: the picture is modified and, with a
+    // drawing tool (a fresh window's is the line), no longer white. Nothing is chosen for it.
+    void scribble() { drag({{20, 20}, {200, 120}}); }
     Bitmap bitmapOf(const QImage& image) { return Bitmap::fromImage(image); }
 
     QTemporaryDir dir;

@@ -105,7 +105,7 @@ def test_module_errors_reach_the_caller_from_a_chunk():
 
 
 def test_a_cluster_of_two_worker_processes_gives_the_whole_array_results():
-    distributed = pytest.importorskip("distributed")
+    import distributed  # installed with the rest: a missing package fails the test
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
                                   dashboard_address=None, worker_dashboard_address=None,
                                   silence_logs=logging.CRITICAL) as cluster, \

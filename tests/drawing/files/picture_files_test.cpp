@@ -231,42 +231,45 @@ TEST_F(PictureFiles, MissingFilesCannotBeOpened) {
 
 // ---- round trips ----------------------------------------------------------------------------
 
-TEST_F(PictureFiles, BitmapRoundTripIsExactAndTwentyFourBit) {
-    const QImage original = noisePattern(37, 23);  // odd width: rows need padding
-    writePicture(original, path("a.bmp"));
-    const QByteArray bytes = readBytes(path("a.bmp"));
-    ASSERT_GE(bytes.size(), 54);
-    EXPECT_EQ(bytes.left(2), "BM");
-    EXPECT_EQ(little(bytes, 28, 2), 24u);
-    EXPECT_TRUE(samePixels(readBack(path("a.bmp")), original));
-}
-
-TEST_F(PictureFiles, PalettePicturesAreStillWrittenAsTwentyFourBitBitmaps) {
+QImage greyPalettePicture() {
     QImage grey(16, 3, QImage::Format_Indexed8);
     QList<QRgb> palette;
     for (int i = 0; i < 16; ++i) palette.append(qRgb(i * 16, 255 - i * 16, 7));
     grey.setColorTable(palette);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 16; ++x) grey.setPixel(x, y, static_cast<uint>((x + y) % 16));
-    writePicture(grey, path("p.bmp"));
-    EXPECT_EQ(little(readBytes(path("p.bmp")), 28, 2), 24u);
-    EXPECT_TRUE(samePixels(readBack(path("p.bmp")), grey));
+    return grey;
 }
 
-TEST_F(PictureFiles, PngNamesReceivePngDataThatReadsBackExactly) {
-    const QImage original = noisePattern(31, 17);
-    for (const QString name : {"a.png", "b.PNG"}) {
-        writePicture(original, path(name));
-        EXPECT_EQ(readBytes(path(name)).left(8), QByteArray("\x89PNG\r\n\x1a\n", 8)) << name.toStdString();
-        EXPECT_TRUE(samePixels(readBack(path(name)), original)) << name.toStdString();
+// What each name receives: the format by its extension (BMP for any other), always 24-bit
+// where the format has a depth field, and the same pixels when read back (where readable).
+TEST_F(PictureFiles, EachNameReceivesItsFormatAndReadsBackExactly) {
+    const QByteArray BMP = "BM", PNG("\x89PNG\r\n\x1a\n", 8);
+    const struct {
+        const char* name;
+        QImage picture;
+        QByteArray magic;
+        bool readBack;  // a name the readers take
+    } cases[] = {
+        {"odd.bmp", noisePattern(37, 23), BMP, true},  // odd width: rows need padding
+        {"palette.bmp", greyPalettePicture(), BMP, true},
+        {"a.png", noisePattern(31, 17), PNG, true},
+        {"b.PNG", noisePattern(31, 17), PNG, true},
+        {"a.tif", testPattern(8, 8), BMP, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePicture(c.picture, path(c.name));
+        const QByteArray bytes = readBytes(path(c.name));
+        ASSERT_GE(bytes.size(), 54);
+        EXPECT_EQ(bytes.left(c.magic.size()), c.magic);
+        if (c.magic == BMP) {
+            EXPECT_EQ(little(bytes, 28, 2), 24u);  // bits per pixel
+        }
+        if (c.readBack) {
+            EXPECT_TRUE(samePixels(readBack(path(c.name)), c.picture));
+        }
     }
-}
-
-TEST_F(PictureFiles, OtherUnknownExtensionsReceiveBitmapData) {
-    writePicture(testPattern(8, 8), path("a.tif"));
-    const QByteArray bytes = readBytes(path("a.tif"));
-    EXPECT_EQ(bytes.left(2), "BM");
-    EXPECT_EQ(little(bytes, 28, 2), 24u);
 }
 
 TEST_F(PictureFiles, HandMadeBitmapsReadInBothRowOrders) {
