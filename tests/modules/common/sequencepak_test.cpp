@@ -32,41 +32,40 @@ std::vector<int32_t> range(int32_t first, int32_t count) {
 
 const std::string OUT_OF_MEMORY = "Images:sequencepak:outOfMemory|Out of memory.";
 
-TEST_F(PixelQueueTest, StartsEmptyWithSixteenSlots) {
+TEST_F(PixelQueueTest, StartsEmpty) {
     PixelQueue q;
-    EXPECT_NE(q.items, nullptr);
     EXPECT_EQ(q.length, 0);
-    EXPECT_EQ(q.capacity, 16);
-    EXPECT_EQ(q.head, 0);
 }
 
-TEST_F(PixelQueueTest, SixteenFitAndTheSeventeenthDoubles) {
-    PixelQueue q;
-    for (int32_t i = 0; i < 16; ++i) q.push(100 + i);
-    EXPECT_EQ(q.capacity, 16);
-    EXPECT_EQ(q.length, 16);
-    q.push(116);
-    EXPECT_EQ(q.capacity, 32);
-    EXPECT_EQ(q.head, 0);
-    EXPECT_EQ(drain(q), range(100, 17));
+// Pushes past the first block, with and without the queue wrapped round its block, come out
+// first in, first out.
+TEST_F(PixelQueueTest, GrowthKeepsTheOrderOfAFullAndOfAWrappedQueue) {
+    for (int32_t popped : {0, 10}) {
+        SCOPED_TRACE(popped);
+        PixelQueue q;
+        for (int32_t i = 0; i < popped; ++i) q.push(i);
+        for (int32_t i = 0; i < popped; ++i) EXPECT_EQ(q.pop(), i);
+        for (int32_t i = 0; i < 17; ++i) q.push(1000 + i);
+        EXPECT_EQ(q.length, 17);
+        EXPECT_EQ(drain(q), range(1000, 17));
+    }
 }
 
-TEST_F(PixelQueueTest, GrowingAWrappedBlockMovesTheOldestRunToTheTop) {
-    PixelQueue q;
-    for (int32_t i = 0; i < 10; ++i) q.push(i);
-    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(q.pop(), i);
-    ASSERT_EQ(q.head, 10);
-    for (int32_t i = 0; i < 16; ++i) q.push(1000 + i);
-    EXPECT_EQ(std::vector<int32_t>(q.items + 10, q.items + 16), range(1000, 6));
-    EXPECT_EQ(std::vector<int32_t>(q.items, q.items + 10), range(1006, 10));
-
-    q.push(1016);
-    EXPECT_EQ(q.capacity, 32);
-    EXPECT_EQ(q.head, 26);
-    EXPECT_EQ(std::vector<int32_t>(q.items + 26, q.items + 32), range(1000, 6));
-    EXPECT_EQ(std::vector<int32_t>(q.items, q.items + 10), range(1006, 10));
-    EXPECT_EQ(q.items[10], 1016);
-    EXPECT_EQ(drain(q), range(1000, 17));
+// No allocation per element: the block doubles, so 2^k times the first block's room takes
+// k + 1 allocations, and one index more takes one more.
+TEST_F(PixelQueueTest, TheBlockDoublesSoAllocationsGrowWithTheLogarithmOfTheLength) {
+    const auto fills = [](int32_t count, int64_t allocations) {
+        ql::failAllocationsAfter(allocations);
+        const std::string error = errorOf([count] {
+            PixelQueue q;
+            for (int32_t i = 0; i < count; ++i) q.push(i);
+        });
+        ql::failAllocationsAfter(-1);
+        return error == "no error";
+    };
+    EXPECT_TRUE(fills(16 * 64, 7));
+    EXPECT_FALSE(fills(16 * 64 + 1, 7));
+    EXPECT_TRUE(fills(16 * 64 + 1, 8));
 }
 
 TEST_F(PixelQueueTest, RepeatedIndicesArePoppedEachTime) {
