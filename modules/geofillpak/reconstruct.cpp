@@ -13,8 +13,11 @@
 
 namespace {
 
+// The loops that vectorise are built twice, and run in AVX2 where the processor has it (the
+// choice is made when the module loads).
+
 template <typename T>
-bool anyAbove(const T* I, const T* J, size_t count) {
+[[gnu::target_clones("avx2", "default")]] bool anyAbove(const T* I, const T* J, size_t count) {
     uint8_t above = 0;
     for (size_t i = 0; i < count; ++i) above |= static_cast<uint8_t>(J[i] < I[i]);
     return above != 0;
@@ -102,7 +105,7 @@ int32_t lineLength(const NeighborWalker* w) { return w->imageSize[0]; }
 // offset by offset (vectorised); then those within the line, one pixel after the other.
 // Floating values keep the walker's order: -0 and +0 compare equal but differ.
 template <typename T>
-void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
+[[gnu::target_clones("avx2", "default")]] void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
     const T* from = I + offset;
     for (int32_t p = begin; p < end; ++p) I[p] = I[p] < from[p] ? from[p] : I[p];
 }
@@ -161,7 +164,7 @@ void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbor
 // `raises` is a block of the caller's own, which lets the comparisons vectorise; kept out of line,
 // since inlined the compiler fuses the calls for several offsets into one scalar loop.
 template <typename T>
-[[gnu::noinline]] void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
+[[gnu::target_clones("avx2", "default")]] [[gnu::noinline]] void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
     for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
 }
 
