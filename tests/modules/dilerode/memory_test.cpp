@@ -1,5 +1,5 @@
-// Every method, with each of its allocations failing in turn, ends with an out-of-memory
-// error and leaves no host memory or array behind.
+// Every method, with each of its allocations failing in turn, ends with an out-of-memory error,
+// and the call that gets every allocation frees all it took (strict mode).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,7 +16,7 @@ struct AllocationCase {
     bool withM;
 };
 
-TEST(DilerodeMemory, EveryFailedAllocationEndsTheCallCleanly) {
+TEST(DilerodeMemory, EachFailedAllocationIsAnOutOfMemoryErrorAndTheFullCallFreesAll) {
     const std::set<std::string> outOfMemory{"Images:dilerode:outOfMemory", "Images:neighborhood:outOfMemory",
                                             "ql:array:outOfMemory"};
     AllocationCase cases[] = {
