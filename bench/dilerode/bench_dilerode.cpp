@@ -91,11 +91,15 @@ double oursMs(const std::string& method, const qlArray* image, const qlArray* ma
     return failed ? std::numeric_limits<double>::quiet_NaN() : ms;
 }
 
-// A new result each call, as ours makes one.
-double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate) {
+// A new result each call, as ours makes one; with `keepOutput` one result for every call, so
+// that a result too large for the allocator to keep costs no fresh pages (ours comes from the
+// runtime's block cache and costs none either).
+double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate, bool keepOutput = false) {
     const cv::Mat kernel = cv::Mat::ones(rows, columns, CV_8U);
+    cv::Mat kept;
     return bestMs([&] {
-        cv::Mat out;
+        cv::Mat fresh;
+        cv::Mat& out = keepOutput ? kept : fresh;
         if (dilate)
             cv::dilate(image, out, kernel);
         else
@@ -167,6 +171,8 @@ int main(int argc, char** argv) {
         openCv(gray8Peer, 3, 3, true));
     row("flat gray 3x3 double", ours("dilate_gray_flat", grayDouble, ones(3, 3)), "OpenCV dilate double",
         openCv(grayDoublePeer, 3, 3, true));
+    row("flat gray 3x3 double, kept output", ours("dilate_gray_flat", grayDouble, ones(3, 3)),
+        "OpenCV dilate double", [&] { return openCvMs(grayDoublePeer, 3, 3, true, true); });
     for (int32_t L : {15, 101}) {
         const std::string across = "flat line 1x" + std::to_string(L) + " uint8";
         const std::string down = "flat line " + std::to_string(L) + "x1 uint8";
