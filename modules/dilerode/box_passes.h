@@ -127,6 +127,7 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
     const bool ringFits = int64_t{sides[1]} * qlGetDimensions(image)[0] <= INT32_MAX;
     const int64_t n0 = imageDims > 0 ? qlGetDimensions(image)[0] : 1;
     const int64_t n1 = imageDims > 1 ? qlGetDimensions(image)[1] : 1;
+    // Integer maxima do not depend on the order of the neighbours: a 3 x 3 goes in one pass.
     if (std::is_integral_v<T> && passes == 2 && moves(0) && moves(1) && sides[0] == 3 && sides[1] == 3) {
         box3Kernel<T, Dilate, Binary>()(in, out, n0, n1, numElements / (n0 * n1));
         return;
