@@ -1,6 +1,7 @@
 // dilerode against its peers on one thread, 2048 x 2048, the same pixels on both sides, in one
 // run: OpenCV's dilate linked in, SciPy's grey_dilation through /usr/bin/python3. Each case
 // prints the best time of several calls of each side and ours / peer (below 1: ours is faster).
+// An argument runs only the cases whose name contains it (for a profile of one case).
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -90,11 +91,15 @@ double oursMs(const std::string& method, const qlArray* image, const qlArray* ma
     return failed ? std::numeric_limits<double>::quiet_NaN() : ms;
 }
 
-// A new result each call, as ours makes one.
-double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate) {
+// A new result each call, as ours makes one; with `keepOutput` one result for every call, so
+// that a result too large for the allocator to keep costs no fresh pages (ours comes from the
+// runtime's block cache and costs none either).
+double openCvMs(const cv::Mat& image, int rows, int columns, bool dilate, bool keepOutput = false) {
     const cv::Mat kernel = cv::Mat::ones(rows, columns, CV_8U);
+    cv::Mat kept;
     return bestMs([&] {
-        cv::Mat out;
+        cv::Mat fresh;
+        cv::Mat& out = keepOutput ? kept : fresh;
         if (dilate)
             cv::dilate(image, out, kernel);
         else
@@ -116,14 +121,24 @@ double scipyMs() {
     return ms;
 }
 
-void row(const char* what, double ours, const char* peer, double theirs) {
-    std::printf("%-34s %9.3f ms  %-26s %9.3f ms  %7.3f  %6.2fx\n", what, ours, peer, theirs, ours / theirs,
-                theirs / ours);
+std::string only;  // the cases to run: those whose name contains this
+
+bool wanted(const std::string& what) { return what.find(only) != std::string::npos; }
+
+// Times both sides of a wanted case, ours first, and prints the line.
+void row(const std::string& what, const std::function<double()>& ours, const char* peer,
+         const std::function<double()>& theirs) {
+    if (!wanted(what)) return;
+    const double oursTime = ours();
+    const double peerTime = theirs();
+    std::printf("%-34s %9.3f ms  %-26s %9.3f ms  %7.3f  %6.2fx\n", what.c_str(), oursTime, peer, peerTime,
+                oursTime / peerTime, peerTime / oursTime);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) only = argv[1];
     cv::setNumThreads(1);
     std::printf("2048 x 2048, one thread; ratio = ours / peer time (below 1: ours faster), speed = peer / ours\n");
     std::printf("%-34s %12s  %-26s %12s  %7s  %7s\n", "case", "ours", "peer", "time", "ratio", "speed");
@@ -135,31 +150,35 @@ int main() {
     const cv::Mat binaryPeer = peerImage(CV_8U, 2);
     const cv::Mat gray8Peer = peerImage(CV_8U, 256);
     const cv::Mat grayDoublePeer = peerImage(CV_64F, 256);
-    const pak::ArrayPtr square = ones(3, 3);
+        std::vector<pak::ArrayPtr> masks;  // alive until the end of the run
+    auto ours = [&](const char* method, const pak::ArrayPtr& image, pak::ArrayPtr mask, bool withM = false) {
+        masks.push_back(std::move(mask));
+        return [method, withM, in = image.get(), m = masks.back().get()] { return oursMs(method, in, m, withM); };
+    };
+    auto openCv = [](const cv::Mat& image, int rows, int columns, bool dilate) {
+        return [=, &image] { return openCvMs(image, rows, columns, dilate); };
+    };
 
-    const double binaryDilatePeer = openCvMs(binaryPeer, 3, 3, true);
-    const double binaryErodePeer = openCvMs(binaryPeer, 3, 3, false);
-    row("binary dilate 3x3, logical", oursMs("dilate_binary", logical.get(), square.get()), "OpenCV dilate uint8 0/1",
-        binaryDilatePeer);
-    row("binary erode 3x3, logical", oursMs("erode_binary", logical.get(), square.get()), "OpenCV erode uint8 0/1",
-        binaryErodePeer);
-    row("binary dilate 3x3, packed", oursMs("dilate_binary_packed", packed.get(), square.get()),
-        "OpenCV dilate uint8 0/1", binaryDilatePeer);
-    row("binary erode 3x3, packed", oursMs("erode_binary_packed", packed.get(), square.get(), true),
-        "OpenCV erode uint8 0/1", binaryErodePeer);
-    row("flat gray 3x3 uint8", oursMs("dilate_gray_flat", gray8.get(), square.get()), "OpenCV dilate uint8",
-        openCvMs(gray8Peer, 3, 3, true));
-    row("flat gray 3x3 double", oursMs("dilate_gray_flat", grayDouble.get(), square.get()), "OpenCV dilate double",
-        openCvMs(grayDoublePeer, 3, 3, true));
+    row("binary dilate 3x3, logical", ours("dilate_binary", logical, ones(3, 3)), "OpenCV dilate uint8 0/1",
+        openCv(binaryPeer, 3, 3, true));
+    row("binary erode 3x3, logical", ours("erode_binary", logical, ones(3, 3)), "OpenCV erode uint8 0/1",
+        openCv(binaryPeer, 3, 3, false));
+    row("binary dilate 3x3, packed", ours("dilate_binary_packed", packed, ones(3, 3)), "OpenCV dilate uint8 0/1",
+        openCv(binaryPeer, 3, 3, true));
+    row("binary erode 3x3, packed", ours("erode_binary_packed", packed, ones(3, 3), true), "OpenCV erode uint8 0/1",
+        openCv(binaryPeer, 3, 3, false));
+    row("flat gray 3x3 uint8", ours("dilate_gray_flat", gray8, ones(3, 3)), "OpenCV dilate uint8",
+        openCv(gray8Peer, 3, 3, true));
+    row("flat gray 3x3 double", ours("dilate_gray_flat", grayDouble, ones(3, 3)), "OpenCV dilate double",
+        openCv(grayDoublePeer, 3, 3, true));
+    row("flat gray 3x3 double, kept output", ours("dilate_gray_flat", grayDouble, ones(3, 3)),
+        "OpenCV dilate double", [&] { return openCvMs(grayDoublePeer, 3, 3, true, true); });
     for (int32_t L : {15, 101}) {
         const std::string across = "flat line 1x" + std::to_string(L) + " uint8";
         const std::string down = "flat line " + std::to_string(L) + "x1 uint8";
-        row(across.c_str(), oursMs("dilate_gray_flat", gray8.get(), ones(1, L).get()), "OpenCV dilate uint8",
-            openCvMs(gray8Peer, 1, L, true));
-        row(down.c_str(), oursMs("dilate_gray_flat", gray8.get(), ones(L, 1).get()), "OpenCV dilate uint8",
-            openCvMs(gray8Peer, L, 1, true));
+        row(across, ours("dilate_gray_flat", gray8, ones(1, L)), "OpenCV dilate uint8", openCv(gray8Peer, 1, L, true));
+        row(down, ours("dilate_gray_flat", gray8, ones(L, 1)), "OpenCV dilate uint8", openCv(gray8Peer, L, 1, true));
     }
-    row("nonflat 3x3 uint8", oursMs("dilate_gray_nonflat", gray8.get(), square.get()), "SciPy grey_dilation",
-        scipyMs());
+    row("nonflat 3x3 uint8", ours("dilate_gray_nonflat", gray8, ones(3, 3)), "SciPy grey_dilation", scipyMs);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "box_passes.h"
 
+#include <algorithm>
+
 bool is_split_box(const qlArray* mask, size_t elementSize) {
     const int32_t numElements = qlGetNumberOfElements(mask);
     const double* values = qlGetPr(mask);
@@ -25,4 +27,13 @@ WalkerPtr sideWalker(int32_t k, int32_t s, bool reflect, const qlArray* image) {
     }
     const Neighborhood side{offsets.get(), s, numDims};
     return WalkerPtr(createWalker(&side, qlGetDimensions(image), qlGetNumberOfDimensions(image), 0));
+}
+
+bool is_box3(const qlArray* mask) {
+    const int32_t* sides = qlGetDimensions(mask);
+    for (int32_t k = 2; k < qlGetNumberOfDimensions(mask); ++k)
+        if (sides[k] != 1) return false;
+    if (qlGetNumberOfDimensions(mask) < 2 || sides[0] != 3 || sides[1] != 3) return false;
+    const double* values = qlGetPr(mask);
+    return std::all_of(values, values + 9, [](double v) { return v == 1; });
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "box3_kernel.h"
 #include "dilate_erode_gray_flat.h"
 #include "errors.h"
 #include "host_buffer.h"
@@ -20,6 +21,9 @@
 // passes go through an image-sized buffer between them, which for elements of more than two
 // bytes pays only with a product well above the sum.
 bool is_split_box(const qlArray* mask, size_t elementSize);
+
+// True when the mask is a 3 x 3 box of ones (any further sides 1).
+bool is_box3(const qlArray* mask);
 
 // The run of a mask side of s elements along dimension k as a walker over the image: offsets
 // j - floor((s - 1) / 2) in mask order, negated for a dilation.
@@ -121,6 +125,13 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
     for (int32_t k = 0; k < qlGetNumberOfDimensions(mask); ++k) passes += moves(k);
     // The ring's offsets are 32-bit: its columns must fit the index range.
     const bool ringFits = int64_t{sides[1]} * qlGetDimensions(image)[0] <= INT32_MAX;
+    const int64_t n0 = imageDims > 0 ? qlGetDimensions(image)[0] : 1;
+    const int64_t n1 = imageDims > 1 ? qlGetDimensions(image)[1] : 1;
+    // Integer maxima do not depend on the order of the neighbours: a 3 x 3 goes in one pass.
+    if (std::is_integral_v<T> && passes == 2 && moves(0) && moves(1) && sides[0] == 3 && sides[1] == 3) {
+        box3Kernel<T, Dilate, Binary>()(in, out, n0, n1, numElements / (n0 * n1));
+        return;
+    }
     if (passes == 2 && moves(0) && moves(1) && sides[0] <= 5 && sides[1] <= 5 && ringFits) {
         fusedFirstTwoSides<T, Dilate, Binary>(in, out, sides[0], sides[1], image);
         return;

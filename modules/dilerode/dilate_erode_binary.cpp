@@ -72,14 +72,17 @@ bool packable(const qlArray* image, const qlArray* domain) {
            qlGetNumberOfElements(domain) > 1;
 }
 
-// A 2-D case goes 32 rows at a time, a full box one side at a time, every other neighbourhood
-// through its own walker.
+// A 3 x 3 box goes over the bytes in one pass, another 2-D case 32 rows at a time, a full box
+// one side at a time, every other neighbourhood through its own walker.
 template <bool Dilate>
 void runBinary(qlArray* outputs[], const qlArray* inputs[], BinaryCore core) {
     const qlArray* image = inputs[1];
     const qlArray* domain = inputs[2];
     qlArray* result = qlCreateLogicalArray(qlGetNumberOfDimensions(image), qlGetDimensions(image));
-    if (packable(image, domain)) {
+    if (is_box3(domain)) {
+        // One pass over the bytes beats packing them and unpacking the result.
+        boxByPasses<qlLogical, Dilate, true>(qlGetLogicals(image), qlGetLogicals(result), domain, image);
+    } else if (packable(image, domain)) {
         binaryThroughPacked<Dilate>(image, domain, result);
     } else if (is_split_box(domain, sizeof(qlLogical))) {
         boxByPasses<qlLogical, Dilate, true>(qlGetLogicals(image), qlGetLogicals(result), domain, image);

@@ -1,5 +1,7 @@
 #include "dilate_erode_gray_flat.h"
 
+#include <type_traits>
+
 #include "box_passes.h"
 #include "element_type.h"
 #include "errors.h"
@@ -37,7 +39,7 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
         [&]<typename T>() {
             const T* in = static_cast<const T*>(qlGetData(image));
             T* out = static_cast<T*>(qlGetData(result));
-            if (is_split_box(domain, sizeof(T))) {
+            if (is_split_box(domain, sizeof(T)) || (std::is_integral_v<T> && is_box3(domain))) {
                 boxByPasses<T, Dilate>(in, out, domain, image);
                 return;
             }

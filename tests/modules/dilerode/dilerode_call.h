@@ -100,9 +100,10 @@ inline std::vector<pak::Dims> maskSizes() {
 }
 
 // Masks of ones that go one side at a time: odd and even sides, long sides (block scans for
-// integers), 3-D and 4-D, and sides along dimensions the image does not have.
+// integers), 3-D and 4-D, sides along dimensions the image does not have, and a 3 x 3 with a
+// further side of 1 (one pass, though not split into sides).
 inline std::vector<pak::Dims> boxSizes() {
-    return {{3, 3}, {2, 5}, {5, 5}, {4, 1, 3}, {1, 5, 5}, {3, 3, 3}, {9, 9}, {3, 1, 1, 3}, {1, 1, 3, 3}};
+    return {{3, 3}, {3, 3, 1}, {2, 5}, {5, 5}, {4, 1, 3}, {1, 5, 5}, {3, 3, 3}, {9, 9}, {3, 1, 1, 3}, {1, 1, 3, 3}};
 }
 
 // Each mask size as a mask of ones, both directions: check(size, ones, dilate).

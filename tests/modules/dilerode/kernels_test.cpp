@@ -6,12 +6,15 @@
 #include <random>
 #include <vector>
 
+#include "box3_kernel.h"
 #include "cpu_dispatch.h"
+#include "dilate_erode_gray_flat.h"
 #include "dilate_erode_gray_nonflat.h"
 #include "line_kernels.h"
 #include "line_strips.h"
 #include "logical_packing.h"
 #include "packed_moves.h"
+#include "work_memory.h"
 
 namespace {
 
@@ -187,6 +190,63 @@ TEST(DilerodeKernels, GatherColumnsInBothBuilds) {
             EXPECT_EQ(got, expected) << "build " << build << " W " << W;
         }
     }
+}
+
+// The one-pass 3 x 3 box in both builds against the walker's routine over the same image:
+// columns of every length around both vector widths (and shorter than one vector), two and
+// three columns (every column a border one), planes after the first, and logical bytes
+// other than 0 and 1.
+template <typename T, bool Dilate, bool Binary>
+void checkBox3(std::mt19937& rng, const std::vector<int32_t>& dims) {
+    const auto numDims = static_cast<int32_t>(dims.size());
+    std::vector<int32_t> offsets;  // 3 x 3 over the first two dimensions, column-major order
+    for (int32_t dc = -1; dc <= 1; ++dc)
+        for (int32_t dr = -1; dr <= 1; ++dr) {
+            std::vector<int32_t> o(numDims, 0);
+            o[0] = dr;
+            o[1] = dc;
+            offsets.insert(offsets.end(), o.begin(), o.end());
+        }
+    const Neighborhood box{offsets.data(), 9, numDims};
+    const WalkerPtr walker(createWalker(&box, dims.data(), numDims, 0));
+    int64_t count = 1;
+    for (int32_t d : dims) count *= d;
+    auto in = randomData<T>(rng, static_cast<size_t>(count));
+    if constexpr (Binary)
+        for (T& x : in) x = static_cast<T>(x % 3);  // 0, 1 and 2
+    std::vector<T> expected(count);
+    flatByLines<T, Dilate, Binary>(in.data(), expected.data(), walker.get());
+    const int64_t planes = count / (int64_t{dims[0]} * dims[1]);
+    std::vector<T> got(count);
+    box3Baseline<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    EXPECT_EQ(got, expected) << "baseline, " << ::testing::PrintToString(dims);
+    if (!cpuHasAvx2()) return;
+    std::fill(got.begin(), got.end(), T{});
+    box3Avx2<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    EXPECT_EQ(got, expected) << "AVX2, " << ::testing::PrintToString(dims);
+}
+
+template <typename T, bool Dilate, bool Binary = false>
+void checkBox3Sizes(std::mt19937& rng) {
+    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << (Dilate ? " dilate" : " erode"));
+    for (int32_t n0 : {1, 2, 3, 7, 15, 16, 17, 31, 32, 33, 47, 64, 65, 100})
+        for (int32_t n1 : {2, 3, 6}) checkBox3<T, Dilate, Binary>(rng, {n0, n1});
+    checkBox3<T, Dilate, Binary>(rng, {33, 4, 3});
+    checkBox3<T, Dilate, Binary>(rng, {17, 3, 2, 2});
+}
+
+TEST(DilerodeKernels, Box3InBothBuildsEqualsTheWalker) {
+    std::mt19937 rng(7);
+    checkBox3Sizes<uint8_t, true>(rng);
+    checkBox3Sizes<uint8_t, false>(rng);
+    checkBox3Sizes<int8_t, true>(rng);
+    checkBox3Sizes<int8_t, false>(rng);
+    checkBox3Sizes<uint16_t, true>(rng);
+    checkBox3Sizes<int16_t, false>(rng);
+    checkBox3Sizes<int32_t, true>(rng);
+    checkBox3Sizes<uint32_t, false>(rng);
+    checkBox3Sizes<qlLogical, true, true>(rng);
+    checkBox3Sizes<qlLogical, false, true>(rng);
 }
 
 }  // namespace
