@@ -23,14 +23,12 @@
 // shuffle, which the AVX2 build makes a lane swap and a byte align.
 template <typename V, std::size_t... I>
 [[gnu::always_inline]] inline void shuffleDown(const V& current, const V& next, V& to, std::index_sequence<I...>) {
-    using Mask = decltype(current < current);  // integer lanes of the same width
-    to = __builtin_shuffle(current, next, Mask{(I + 1)...});
+    to = __builtin_shufflevector(current, next, (I + 1)...);
 }
 
 template <typename V, std::size_t... I>
 [[gnu::always_inline]] inline void shuffleUp(const V& previous, const V& current, V& to, std::index_sequence<I...>) {
-    using Mask = decltype(current < current);
-    to = __builtin_shuffle(previous, current, Mask{(I + sizeof...(I) - 1)...});
+    to = __builtin_shufflevector(previous, current, (I + sizeof...(I) - 1)...);
 }
 
 template <typename T, typename V>

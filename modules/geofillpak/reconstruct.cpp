@@ -7,20 +7,29 @@
 #include <cstring>
 #include <type_traits>
 
+#include "cpu_dispatch.h"
 #include "fixed_neighbors.h"
 #include "module_error.h"
 #include "sequencepak.h"
 
 namespace {
 
-// The loops that vectorise are built twice, and run in AVX2 where the processor has it (the
-// choice is made when the module loads).
-
+// The loops that vectorise are built twice, for the baseline and with AVX2, and the processor
+// decides which one runs (cpu_dispatch.h).
 template <typename T>
-[[gnu::target_clones("avx2", "default")]] bool anyAbove(const T* I, const T* J, size_t count) {
+[[gnu::always_inline]] inline bool anyAboveLoop(const T* I, const T* J, size_t count) {
     uint8_t above = 0;
     for (size_t i = 0; i < count; ++i) above |= static_cast<uint8_t>(J[i] < I[i]);
     return above != 0;
+}
+template <typename T>
+bool anyAboveBaseline(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
+template <typename T>
+[[gnu::target("avx2")]] bool anyAboveAvx2(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
+
+template <typename T>
+bool anyAbove(const T* I, const T* J, size_t count) {
+    return chooseKernel(anyAboveBaseline<T>, anyAboveAvx2<T>)(I, J, count);
 }
 
 // Blocks without an early exit, so the comparisons vectorise.
@@ -105,9 +114,22 @@ int32_t lineLength(const NeighborWalker* w) { return w->imageSize[0]; }
 // offset by offset (vectorised); then those within the line, one pixel after the other.
 // Floating values keep the walker's order: -0 and +0 compare equal but differ.
 template <typename T>
-[[gnu::target_clones("avx2", "default")]] void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
+[[gnu::always_inline]] inline void raiseToNeighborLoop(T* I, int32_t begin, int32_t end, int32_t offset) {
     const T* from = I + offset;
     for (int32_t p = begin; p < end; ++p) I[p] = I[p] < from[p] ? from[p] : I[p];
+}
+template <typename T>
+void raiseToNeighborBaseline(T* I, int32_t begin, int32_t end, int32_t offset) {
+    raiseToNeighborLoop(I, begin, end, offset);
+}
+template <typename T>
+[[gnu::target("avx2")]] void raiseToNeighborAvx2(T* I, int32_t begin, int32_t end, int32_t offset) {
+    raiseToNeighborLoop(I, begin, end, offset);
+}
+
+template <typename T>
+void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
+    chooseKernel(raiseToNeighborBaseline<T>, raiseToNeighborAvx2<T>)(I, begin, end, offset);
 }
 
 template <typename T>
@@ -164,8 +186,23 @@ void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbor
 // `raises` is a block of the caller's own, which lets the comparisons vectorise; kept out of line,
 // since inlined the compiler fuses the calls for several offsets into one scalar loop.
 template <typename T>
-[[gnu::target_clones("avx2", "default")]] [[gnu::noinline]] void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* __restrict raises) {
+[[gnu::always_inline]] inline void markRaisersLoop(const T* P, const T* Q, const T* JQ, size_t count,
+                                                   uint8_t* __restrict raises) {
     for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
+}
+template <typename T>
+[[gnu::noinline]] void markRaisersBaseline(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
+    markRaisersLoop(P, Q, JQ, count, raises);
+}
+template <typename T>
+[[gnu::noinline, gnu::target("avx2")]] void markRaisersAvx2(const T* P, const T* Q, const T* JQ, size_t count,
+                                                             uint8_t* raises) {
+    markRaisersLoop(P, Q, JQ, count, raises);
+}
+
+template <typename T>
+void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
+    chooseKernel(markRaisersBaseline<T>, markRaisersAvx2<T>)(P, Q, JQ, count, raises);
 }
 
 template <typename T>
