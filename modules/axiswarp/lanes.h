@@ -222,9 +222,10 @@ template <typename T, int TAPS>
     }
 }
 
-// out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers (NaN to 0,
-// saturate, halves away from zero) except where a fraction lies near one half, where any two
-// rounding rules might part: those lanes, and the other classes, take convertTo itself.
+// out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers with
+// convertTo's own steps: NaN to 0, the range's limits, then the half added with the value's
+// sign in double precision and the sum truncated. Within the limits that is exact for any value,
+// so no lane needs the scalar rule; the other classes take convertTo itself.
 template <typename T>
 [[gnu::target("avx2")]] inline void store(T* out, __m256d v) {
     if constexpr (std::is_same_v<T, double>) {
@@ -235,25 +236,20 @@ template <typename T>
             using limits = std::numeric_limits<T>;
             __m256d c = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
             c = _mm256_min_pd(_mm256_max_pd(c, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
-            const __m256d whole = truncated(c);
-            const __m256d fraction = _mm256_sub_pd(c, whole);
-            const __m256d distance = _mm256_sub_pd(absolute(fraction), _mm256_set1_pd(0.5));
-            if (_mm256_movemask_pd(_mm256_cmp_pd(absolute(distance), _mm256_set1_pd(1e-6), _CMP_GT_OQ)) == 0xF) {
-                const __m256d up = _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ), _mm256_set1_pd(1));
-                const __m256d down =
-                    _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ), _mm256_set1_pd(1));
-                const __m128i rounded = _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_add_pd(whole, up), down));
-                // Saturated already, so packing keeps every value.
-                const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
-                if constexpr (sizeof(T) == 1) {
-                    const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
-                    const int32_t four = _mm_cvtsi128_si32(bytes);
-                    std::memcpy(out, &four, sizeof four);
-                } else {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
-                }
-                return;
+            // The lowest and highest values stay put: their halves truncate back to them.
+            const __m256d half =
+                std::is_signed_v<T> ? _mm256_or_pd(_mm256_and_pd(c, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5)) : _mm256_set1_pd(0.5);
+            const __m128i rounded = _mm256_cvttpd_epi32(_mm256_add_pd(c, half));
+            // Within the limits already, so packing keeps every value.
+            const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
+            if constexpr (sizeof(T) == 1) {
+                const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
+                const int32_t four = _mm_cvtsi128_si32(bytes);
+                std::memcpy(out, &four, sizeof four);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
             }
+            return;
         }
         alignas(32) double value[LANES];
         _mm256_store_pd(value, v);
