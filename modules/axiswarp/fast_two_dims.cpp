@@ -57,6 +57,18 @@ template <typename T, int TAPS>
                                                    const lanes::Taps<TAPS>& t0, const lanes::Taps<TAPS>& t1) {
     __m256d partial[TAPS];
     for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_setzero_pd();
+    if constexpr (std::is_same_v<T, uint8_t> && TAPS == 2) {
+        if (contiguous) {
+            alignas(16) int32_t at[lanes::LANES];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), base);
+            __m256d rows[2][2];
+            lanes::gatherBytePairRows(a, at, tapOffset[TAPS], rows);
+            for (int32_t k1 = 0; k1 < TAPS; ++k1)
+                for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], rows[k1][k0]));
+            return _mm256_add_pd(_mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(t0.weight[0], partial[0])),
+                                 _mm256_mul_pd(t0.weight[1], partial[1]));
+        }
+    }
     for (int32_t k1 = 0; k1 < TAPS; ++k1) {
         __m256d row[TAPS];
         if (contiguous) {
