@@ -169,6 +169,11 @@ template <typename T, int TAPS>
                              interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
             continue;
         }
+        // The block wholly outside (under "fill" the picture's surround): the fill values alone.
+        if (_mm256_movemask_pd(inside) == 0) {
+            for (size_t o = 0; o < slices; ++o) lanes::store(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
+            continue;
+        }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));
         if (_mm256_movemask_pd(_mm256_andnot_pd(reach, inside)) != 0) {  // taps wrapped more than once
             for (int32_t q = p; q < p + lanes::LANES; ++q) resampleLocation(arrays, q, q);
