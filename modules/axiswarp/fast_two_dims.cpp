@@ -40,7 +40,7 @@ constexpr int32_t PREFETCH_AHEAD = 32;
 // built-in from the loops it vectorises, which took it out of every loop over the slices.
 inline void prefetchLine(const void* at) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at))); }
 
-// Asks for the line holding the last column tap of the location at q, in every slice; a NaN or
+// Asks for the line holding the last column tap of the 0-based point (x0, x1), in every slice; a NaN or
 // outside point asks for nothing.
 template <typename T, int TAPS>
 [[gnu::target("avx2")]] inline void prefetchSource(const T* source, const int32_t* sliceStartA, size_t slices, double x0,
