@@ -31,6 +31,25 @@ bool AxisWarp::resampleFast(T* outReal, T* outImag) {
 
 namespace {
 
+// How many locations ahead the source lines are asked for. Along a map that turns the picture,
+// each output column reaches a new source column a few elements at a time, a pattern no
+// hardware prefetcher foresees; without the hint most of the time goes waiting for those lines.
+constexpr int32_t PREFETCH_AHEAD = 32;
+
+// A hint to fetch the line at `at`. In assembly, because the vectoriser drops the prefetch
+// built-in from the loops it vectorises, which took it out of every loop over the slices.
+inline void prefetchLine(const void* at) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at))); }
+
+// Asks for the line holding the last column tap of the 0-based point (x0, x1), in every slice; a NaN or
+// outside point asks for nothing.
+template <typename T, int TAPS>
+[[gnu::target("avx2")]] inline void prefetchSource(const T* source, const int32_t* sliceStartA, size_t slices, double x0,
+                                                   double x1, int32_t n0, int32_t n1, int32_t stride0, int32_t stride1) {
+    if (!(x0 >= 0 && x0 < n0 && x1 >= 0 && x1 < n1 - TAPS / 2)) return;
+    const int32_t at = static_cast<int32_t>(x0) * stride0 + (static_cast<int32_t>(x1) + TAPS / 2) * stride1;
+    for (size_t o = 0; o < slices; ++o) prefetchLine(source + sliceStartA[o] + at);
+}
+
 // The separable sum of four lanes whose taps all lie in A, from the first taps' offsets `base`:
 // the second dimension's sums first, then the first's, each from 0 in increasing tap order.
 template <typename T, int TAPS>
@@ -38,6 +57,18 @@ template <typename T, int TAPS>
                                                    const lanes::Taps<TAPS>& t0, const lanes::Taps<TAPS>& t1) {
     __m256d partial[TAPS];
     for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_setzero_pd();
+    if constexpr (std::is_same_v<T, uint8_t> && TAPS == 2) {
+        if (contiguous) {
+            alignas(16) int32_t at[lanes::LANES];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), base);
+            __m256d rows[2][2];
+            lanes::gatherBytePairRows(a, at, tapOffset[TAPS], rows);
+            for (int32_t k1 = 0; k1 < TAPS; ++k1)
+                for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], rows[k1][k0]));
+            return _mm256_add_pd(_mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(t0.weight[0], partial[0])),
+                                 _mm256_mul_pd(t0.weight[1], partial[1]));
+        }
+    }
     for (int32_t k1 = 0; k1 < TAPS; ++k1) {
         __m256d row[TAPS];
         if (contiguous) {
@@ -102,8 +133,12 @@ template <typename T, int TAPS>
         kernel1 = lanes::kernelLanes(*s.kernels[1]);
     }
 
+    const int32_t strideA0 = layoutA.transformStrides[0], strideA1 = layoutA.transformStrides[1];
     int32_t p = 0;
     for (; p + lanes::LANES <= count; p += lanes::LANES) {
+        if (p + PREFETCH_AHEAD < count)
+            prefetchSource<T, TAPS>(source, sliceStartA, slices, m[p + PREFETCH_AHEAD] - 1, m[count + p + PREFETCH_AHEAD] - 1, n0, n1,
+                                    strideA0, strideA1);
         const __m256d x0 = _mm256_sub_pd(_mm256_loadu_pd(m + p), one);
         const __m256d x1 = _mm256_sub_pd(_mm256_loadu_pd(m + count + p), one);
         lanes::Taps<TAPS> t0, t1;
@@ -132,6 +167,11 @@ template <typename T, int TAPS>
             for (size_t o = 0; o < slices; ++o)
                 lanes::store(out + sliceStartB[o] + p,
                              interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
+            continue;
+        }
+        // The block wholly outside (under "fill" the picture's surround): the fill values alone.
+        if (_mm256_movemask_pd(inside) == 0) {
+            for (size_t o = 0; o < slices; ++o) lanes::store(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
             continue;
         }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));

@@ -222,9 +222,34 @@ template <typename T, int TAPS>
     }
 }
 
-// out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers (NaN to 0,
-// saturate, halves away from zero) except where a fraction lies near one half, where any two
-// rounding rules might part: those lanes, and the other classes, take convertTo itself.
+// The two taps of two rows of bytes for four lanes, the rows at offsets and offsets + rowStride,
+// all whole in A: rows[k1][k0] holds tap k0 of row k1 of each lane. The eight byte pairs go into
+// one register and are sorted there, cheaper than putting each together from its bytes.
+[[gnu::target("avx2")]] inline void gatherBytePairRows(const uint8_t* a, const int32_t* o, int32_t rowStride, __m256d rows[2][2]) {
+    auto pair = [a](int32_t at) {
+        uint16_t w;
+        std::memcpy(&w, a + at, sizeof w);
+        return static_cast<int>(w);
+    };
+    __m128i x = _mm_cvtsi32_si128(pair(o[0]));
+    x = _mm_insert_epi16(x, pair(o[1]), 1);
+    x = _mm_insert_epi16(x, pair(o[2]), 2);
+    x = _mm_insert_epi16(x, pair(o[3]), 3);
+    x = _mm_insert_epi16(x, pair(o[0] + rowStride), 4);
+    x = _mm_insert_epi16(x, pair(o[1] + rowStride), 5);
+    x = _mm_insert_epi16(x, pair(o[2] + rowStride), 6);
+    x = _mm_insert_epi16(x, pair(o[3] + rowStride), 7);
+    const __m128i sorted = _mm_shuffle_epi8(x, _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15));
+    rows[0][0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(sorted));
+    rows[0][1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 4)));
+    rows[1][0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 8)));
+    rows[1][1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 12)));
+}
+
+// out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers with
+// convertTo's own steps: NaN to 0, the range's limits, then the half added with the value's
+// sign in double precision and the sum truncated. Within the limits that is exact for any value,
+// so no lane needs the scalar rule; the other classes take convertTo itself.
 template <typename T>
 [[gnu::target("avx2")]] inline void store(T* out, __m256d v) {
     if constexpr (std::is_same_v<T, double>) {
@@ -233,27 +258,30 @@ template <typename T>
     } else {
         if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
             using limits = std::numeric_limits<T>;
-            __m256d c = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
-            c = _mm256_min_pd(_mm256_max_pd(c, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
-            const __m256d whole = truncated(c);
-            const __m256d fraction = _mm256_sub_pd(c, whole);
-            const __m256d distance = _mm256_sub_pd(absolute(fraction), _mm256_set1_pd(0.5));
-            if (_mm256_movemask_pd(_mm256_cmp_pd(absolute(distance), _mm256_set1_pd(1e-6), _CMP_GT_OQ)) == 0xF) {
-                const __m256d up = _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ), _mm256_set1_pd(1));
-                const __m256d down =
-                    _mm256_and_pd(_mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ), _mm256_set1_pd(1));
-                const __m128i rounded = _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_add_pd(whole, up), down));
-                // Saturated already, so packing keeps every value.
-                const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
-                if constexpr (sizeof(T) == 1) {
-                    const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
-                    const int32_t four = _mm_cvtsi128_si32(bytes);
-                    std::memcpy(out, &four, sizeof four);
-                } else {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
-                }
-                return;
+            __m128i rounded;
+            if constexpr (std::is_signed_v<T>) {
+                __m256d c = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
+                c = _mm256_min_pd(_mm256_max_pd(c, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
+                // The lowest and highest values stay put: their halves truncate back to them.
+                const __m256d half = _mm256_or_pd(_mm256_and_pd(c, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+                rounded = _mm256_cvttpd_epi32(_mm256_add_pd(c, half));
+            } else {
+                // Only the top needs its limit: below, packing saturates to 0, and a NaN or a value
+                // past the 32-bit integers converts to the lowest one, which packs to 0 too. With
+                // the limit first, the minimum keeps a NaN.
+                const __m256d c = _mm256_min_pd(_mm256_set1_pd(limits::max()), v);
+                rounded = _mm256_cvttpd_epi32(_mm256_add_pd(c, _mm256_set1_pd(0.5)));
             }
+            // At most the highest value, so packing keeps every value up to it.
+            const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
+            if constexpr (sizeof(T) == 1) {
+                const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
+                const int32_t four = _mm_cvtsi128_si32(bytes);
+                std::memcpy(out, &four, sizeof four);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
+            }
+            return;
         }
         alignas(32) double value[LANES];
         _mm256_store_pd(value, v);

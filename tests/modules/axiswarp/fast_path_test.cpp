@@ -9,6 +9,8 @@
 #include <string>
 
 #include "axis_warp.h"
+#include "class_conversion.h"
+#include "lanes.h"
 #include "warp_call.h"
 
 namespace {
@@ -45,7 +47,9 @@ void fillRandom(qlArray* a, std::mt19937& rng) {
 }
 
 // Coordinates (1-based) of all kinds: inside, at halves, near and beyond the edges, far, NaN.
-double coordinate(std::mt19937& rng, int32_t n) {
+// With `inside`, only points whose taps all lie in A, so that whole blocks take the interior sums.
+double coordinate(std::mt19937& rng, int32_t n, bool inside = false) {
+    if (inside) return 3 + (n - 5) * std::uniform_real_distribution<double>(0, 1)(rng);
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
     std::uniform_real_distribution<double> u(0, 1);
     switch (kind) {
@@ -58,15 +62,15 @@ double coordinate(std::mt19937& rng, int32_t n) {
 }
 
 template <typename T>
-void expectSameAsGeneral(qlClassID classId, const Setting& setting, std::mt19937& rng) {
+void expectSameAsGeneral(qlClassID classId, const Setting& setting, std::mt19937& rng, bool inside = false) {
     const int32_t rows = std::uniform_int_distribution<int>(4, 9)(rng), cols = std::uniform_int_distribution<int>(4, 9)(rng);
     const int32_t planes = std::uniform_int_distribution<int>(1, 3)(rng);
     const int32_t outRows = 13, outCols = 3;
     ArrayPtr A = pak::makeNumeric(classId, {rows, cols, planes});
     fillRandom<T>(A.get(), rng);
     std::vector<double> m;
-    for (int32_t q = 0; q < outRows * outCols; ++q) m.push_back(coordinate(rng, rows));
-    for (int32_t q = 0; q < outRows * outCols; ++q) m.push_back(coordinate(rng, cols));
+    for (int32_t q = 0; q < outRows * outCols; ++q) m.push_back(coordinate(rng, rows, inside));
+    for (int32_t q = 0; q < outRows * outCols; ++q) m.push_back(coordinate(rng, cols, inside));
     ArrayPtr M = pak::makeArray<double>({outRows, outCols, 2}, m);
     std::vector<double> fill;
     for (int32_t k = 0; k < planes; ++k) fill.push_back(std::floor(std::uniform_real_distribution<double>(-20, 300)(rng)) + 0.5 * k);
@@ -107,8 +111,35 @@ TEST(AxiswarpFastPath, BitForBitTheGeneralRoutine) {
             expectSameAsGeneral<uint16_t>(qlUINT16_CLASS, s, rng);
             expectSameAsGeneral<int32_t>(qlINT32_CLASS, s, rng);
             expectSameAsGeneral<uint32_t>(qlUINT32_CLASS, s, rng);
+            expectSameAsGeneral<double>(qlDOUBLE_CLASS, s, rng, true);
+            expectSameAsGeneral<uint8_t>(qlUINT8_CLASS, s, rng, true);
+            expectSameAsGeneral<int16_t>(qlINT16_CLASS, s, rng, true);
         }
     }
+}
+
+// The registers' rounding of small integer results against convertTo, four values a store:
+// halves, the double just below a half (whose half-added sum rounds up), limits, NaN, infinities.
+template <typename T>
+[[gnu::target("avx2")]] void expectStoreAsConvertTo() {
+    const double values[] = {0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -0.49999999999999994, -0.0, 0.0,
+                             254.5, 255.49999999999997, 255.5, 256, -127.5, -128.5, -129, 32766.5, 32767.5, -32768.5,
+                             65534.5, 65535.5, 1e300, -1e300, std::nan(""), INFINITY, -INFINITY, 7.25, -7.75};
+    constexpr size_t count = sizeof values / sizeof values[0];
+    static_assert(count % 4 == 0);
+    for (size_t k = 0; k < count; k += 4) {
+        T out[4];
+        axiswarp::lanes::store(out, _mm256_loadu_pd(values + k));
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], convertTo<T>(values[k + i])) << "value " << values[k + i];
+    }
+}
+
+TEST(AxiswarpFastPath, StoresRoundAsConvertTo) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    expectStoreAsConvertTo<uint8_t>();
+    expectStoreAsConvertTo<int8_t>();
+    expectStoreAsConvertTo<uint16_t>();
+    expectStoreAsConvertTo<int16_t>();
 }
 
 TEST(AxiswarpFastPath, DeclinesWhatItDoesNotCover) {
