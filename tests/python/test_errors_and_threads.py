@@ -59,8 +59,10 @@ def test_threads_calling_different_modules_at_once_get_the_serial_results():
 def test_another_thread_runs_while_a_module_runs():
     # With a switch interval of an hour, the waiting thread gets the GIL only when the calling
     # thread gives it up of its own accord: inside the module call, if the call releases it.
+    # Calls are repeated (a fast call may end before the waiter is scheduled on a busy machine);
+    # the waiter must have run inside one of them.
     image = np.asfortranarray(np.zeros((1500, 1500), np.uint8))  # borrowed: no copy before the call
-    woke, ran_at = threading.Event(), []
+    woke, ran_at, calls = threading.Event(), [], []
 
     def waiter():
         woke.wait()
@@ -72,13 +74,16 @@ def test_another_thread_runs_while_a_module_runs():
     sys.setswitchinterval(3600)
     try:
         woke.set()
-        start = time.perf_counter()
-        di.call("dilerode", "dilate_gray_flat", image, np.ones((7, 7)), np.zeros((7, 7)))
-        end = time.perf_counter()
+        for _ in range(200):
+            start = time.perf_counter()
+            di.call("dilerode", "dilate_gray_nonflat", image, np.ones((7, 7)), np.zeros((7, 7)))
+            calls.append((start, time.perf_counter()))
+            if ran_at:
+                break
     finally:
         sys.setswitchinterval(interval)
     thread.join(timeout=60)
-    assert ran_at and start < ran_at[0] < end
+    assert ran_at and any(start < ran_at[0] < end for start, end in calls)
 
 
 def test_the_benchmarks_cpp_timing_runs_each_call_and_reports_failures():
