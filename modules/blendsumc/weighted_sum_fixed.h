@@ -97,7 +97,8 @@ template <typename In>
         }
     } else {
         const auto* p = reinterpret_cast<const __m128i*>(a + i);
-        const auto* q = reinterpret_cast<const __m128i*>(b + i);
+        // No second image: no pointer into it either (an offset from null is undefined).
+        const auto* q = b != nullptr ? reinterpret_cast<const __m128i*>(b + i) : nullptr;
         const __m128i x0 = _mm_loadu_si128(p), x1 = _mm_loadu_si128(p + 1);
         const __m128i y0 = b != nullptr ? _mm_loadu_si128(q) : _mm_setzero_si128();
         const __m128i y1 = b != nullptr ? _mm_loadu_si128(q + 1) : _mm_setzero_si128();
