@@ -106,7 +106,7 @@ void Canvas::drawClosed(const RoundedBox& box) {
         drawThinClosed(painter, box);
         return;
     }
-    if (WideOutline::strokes(box, width)) {
+    if (WideOutline::strokes(box)) {
         drawStrokedClosed(painter, box, width);
         return;
     }
@@ -127,7 +127,7 @@ void Canvas::drawClosed(const RoundedBox& box) {
 }
 
 void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std::int64_t width) {
-    const WideOutline outline(box, width, painter.rows());
+    const WideOutline outline(box, width, painter.rows(), painter.columns());
     const Span rows = outline.rows();
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
         // The brush fills what the one-pixel figure covers and the outline leaves.

@@ -97,15 +97,7 @@ std::int64_t RoundedBox::outlineIndex(std::int64_t x, std::int64_t y) const {
     return bottomRight + corner + (fromBottom - rowCount);
 }
 
-QuarterRow RoundedBox::cornerRow(std::int64_t y) const {
-    if (!isRounded()) return {0, 0};
-    // Top corner rows are the corner ellipse's upper quarter, bottom ones its mirror image;
-    // the rows between them are straight sides.
-    const std::int64_t rowCount = (cornerHeight_ + 1) / 2;
-    const std::int64_t fromTop = y - top_, fromBottom = bottom_ - 1 - y;
-    const std::int64_t k = fromTop < rowCount ? fromTop : fromBottom < rowCount ? fromBottom : -1;
-    if (k < 0) return {0, 0};
-    if (!corner_.empty()) return corner_[std::size_t(k)];
+QuarterRow RoundedBox::unwalkedCornerRow(std::int64_t k) const {
     // A corner too large to walk: the exact ellipse, the outline reaching in to where the row
     // above ends.
     const std::int64_t outer = exactEllipseRow(cornerWidth_, cornerHeight_, k).begin;

@@ -52,10 +52,23 @@ public:
     // the outer pixel of the top-right corner's middle row and on anticlockwise: the top-right
     // corner, the top side, the top-left corner, the left side, and so on round.
     std::int64_t outlineIndex(std::int64_t x, std::int64_t y) const;
+    // The top-left quarter of the corner ellipse, quarterEllipse(cornerWidth, cornerHeight);
+    // empty for a rectangle or a corner too large to walk.
+    const std::vector<QuarterRow>& corner() const { return corner_; }
 
 private:
     // The corner's outline columns on row y, from the left edge; a straight row has {0, 0}.
-    QuarterRow cornerRow(std::int64_t y) const;
+    QuarterRow cornerRow(std::int64_t y) const {
+        if (!isRounded()) return {0, 0};
+        // Top corner rows are the corner ellipse's upper quarter, bottom ones its mirror image;
+        // the rows between them are straight sides.
+        const std::int64_t rowCount = (cornerHeight_ + 1) / 2;
+        const std::int64_t fromTop = y - top_, fromBottom = bottom_ - 1 - y;
+        const std::int64_t k = fromTop < rowCount ? fromTop : fromBottom < rowCount ? fromBottom : -1;
+        if (k < 0) return {0, 0};
+        return corner_.empty() ? unwalkedCornerRow(k) : corner_[std::size_t(k)];
+    }
+    QuarterRow unwalkedCornerRow(std::int64_t k) const;
 
     std::int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     std::int64_t cornerWidth_ = 0, cornerHeight_ = 0;

@@ -54,10 +54,6 @@ void paintRun(std::uint8_t* p, int count, Colour colour, PenMode mode) {
 
 }  // namespace
 
-Span Span::intersected(const Span& other) const {
-    return {std::max(begin, other.begin), std::min(end, other.end)};
-}
-
 void SpanPainter::paint(std::int64_t y, Span span, Colour colour, PenMode mode, BrushStyle style) {
     if (style == BrushStyle::bsClear || y < 0 || y >= bitmap_.height()) return;
     const Span clipped = span.intersected(columns());

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "PenBrush.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace doodle {
@@ -16,7 +17,7 @@ struct Span {
     std::int64_t end = 0;
     bool isEmpty() const { return end <= begin; }
     std::int64_t length() const { return end - begin; }
-    Span intersected(const Span& other) const;
+    Span intersected(const Span& other) const { return {std::max(begin, other.begin), std::min(end, other.end)}; }
 };
 
 // Paints spans clipped to the bitmap and widens a changed rectangle over what it painted.

@@ -3,22 +3,163 @@
 #include "WideLine.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace doodle {
 
 namespace {
 
-using Vertex = WideOutline::Vertex;
+// Where a figure row's outline pixels lie, the pen's reach from them being the same on each
+// row: the left run [left, leftInner] and the right run [rightInner, right], inclusive. A row
+// that is all outline (the top and bottom ones) is both runs at once.
+struct OutlineRow {
+    std::int64_t left, leftInner, rightInner, right;
+    bool empty;
+};
 
-// The one-pixel outline's pixels in order round the figure, anticlockwise from the middle row
-// of the top-right corner; a straight side is the step from one corner's last pixel to the
-// next corner's first.
-std::vector<Vertex> outlinePath(const RoundedBox& box, const std::vector<QuarterRow>& corner) {
+OutlineRow outlineRow(const RoundedBox& box, std::int64_t y) {
+    const Span row = box.row(y), inside = box.inside(y).intersected(row);
+    if (row.isEmpty()) return {0, 0, 0, 0, true};
+    if (inside.isEmpty()) return {row.begin, row.end - 1, row.begin, row.end - 1, false};
+    return {row.begin, inside.begin - 1, inside.end, row.end - 1, false};
+}
+
+// The pixels a diagonal step's wide line paints beyond the pen's shapes at its two ends (only
+// ever a few, where the body's corners are rounded outwards), relative to the step's start.
+struct StepCorner {
+    std::int64_t dy;
+    Span span;
+};
+
+// Parts of `span` outside a and b.
+void addOutside(Span span, Span a, Span b, std::int64_t dy, std::vector<StepCorner>& out) {
+    if (b.begin < a.begin) std::swap(a, b);
+    for (const Span cover : {a, b}) {
+        if (cover.isEmpty()) continue;
+        if (span.begin < cover.begin) out.push_back({dy, {span.begin, std::min(span.end, cover.begin)}});
+        span.begin = std::max(span.begin, cover.end);
+    }
+    if (!span.isEmpty()) out.push_back({dy, span});
+}
+
+std::vector<StepCorner> stepCorners(int dx, int dy, std::int64_t width, const std::vector<QuarterRow>& shape) {
+    const WideLine step(0, 0, dx, dy, width, shape), start(0, 0, 0, 0, width, shape), end(dx, dy, dx, dy, width, shape);
+    std::vector<StepCorner> corners;
+    const Span rows = step.rows();
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        const RowSpans s = step.row(y), a = start.row(y), b = end.row(y);
+        for (int i = 0; i < s.count; ++i)
+            addOutside(s.parts[i], a.count ? a.parts[0] : Span{}, b.count ? b.parts[0] : Span{}, y, corners);
+    }
+    return corners;
+}
+
+// The step corners of the four diagonal directions, index (dx > 0) + 2 (dy > 0), for the last
+// width asked: a rubber band draws figure after figure with one pen.
+const std::vector<StepCorner>* stepCornersFor(std::int64_t width) {
+    thread_local std::int64_t madeFor = -1;
+    thread_local std::vector<StepCorner> corners[4];
+    if (madeFor != width) {
+        const std::vector<QuarterRow>& shape = penShape(width);
+        for (int d = 0; d < 4; ++d) corners[d] = stepCorners(d & 1 ? 1 : -1, d & 2 ? 1 : -1, width, shape);
+        madeFor = width;
+    }
+    return corners;
+}
+
+// The outline rows of a run of figure rows, relative to a column origin, an empty row made
+// to lose every comparison; each field in an array of its own so that a row's reductions run
+// over plain arrays.
+template <class Value>
+struct OutlineRows {
+    static constexpr Value far = std::numeric_limits<Value>::max() / 4;
+    std::int64_t first = 0;
+    std::vector<Value> left, leftInner, rightInner, right;
+
+    OutlineRows(const RoundedBox& box, Span rows, std::int64_t origin) : first(rows.begin) {
+        const std::size_t count = std::size_t(std::max<std::int64_t>(rows.length(), 0));
+        left.resize(count), leftInner.resize(count), rightInner.resize(count), right.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const OutlineRow r = outlineRow(box, rows.begin + std::int64_t(i));
+            left[i] = r.empty ? far : Value(r.left - origin);
+            leftInner[i] = r.empty ? -far : Value(r.leftInner - origin);
+            rightInner[i] = r.empty ? far : Value(r.rightInner - origin);
+            right[i] = r.empty ? -far : Value(r.right - origin);
+        }
+    }
+    Span rows() const { return {first, first + std::int64_t(left.size())}; }
+};
+
+// How far the pen reaches left and right of its centre on each of its rows, the rows in
+// reverse order: figure rows and the pen rows they put on one picture row then run the same way.
+template <class Value>
+struct PenReach {
+    std::int64_t width, half;
+    std::vector<Value> left, right;  // index width - 1 - j for pen row j
+
+    explicit PenReach(std::int64_t width) : width(width), half(width / 2) {
+        const std::vector<QuarterRow>& shape = penShape(width);
+        left.resize(std::size_t(width)), right.resize(std::size_t(width));
+        for (std::int64_t j = 0; j < width; ++j) {
+            const QuarterRow& r = shape[std::size_t(j < std::int64_t(shape.size()) ? j : width - 1 - j)];
+            left[std::size_t(width - 1 - j)] = Value(-half + r.outer);
+            right[std::size_t(width - 1 - j)] = Value(-half + width - 1 - r.outer);
+        }
+    }
+    // Figure rows whose pen reaches picture row y.
+    Span sources(std::int64_t y) const { return {y - (width - 1 - half), y + half + 1}; }
+    // The index into left and right of the pen row figure row y' puts on picture row y.
+    std::size_t index(std::int64_t y, std::int64_t yFrom) const { return std::size_t(yFrom - y + width - 1 - half); }
+};
+
+// The pen's shapes on one picture row: the left runs' shapes join into [left, leftInner],
+// the right runs' into [rightInner, right].
+template <class Value>
+struct Reach {
+    static constexpr Value far = OutlineRows<Value>::far;
+    Value left = far, leftInner = -far, rightInner = far, right = -far;
+
+    void take(Value l, Value li, Value ri, Value r) {
+        left = std::min(left, l), leftInner = std::max(leftInner, li);
+        rightInner = std::min(rightInner, ri), right = std::max(right, r);
+    }
+    void take(const Reach& other) { take(other.left, other.leftInner, other.rightInner, other.right); }
+    // One figure row's outline with the pen row at `penIndex` round it.
+    Reach movedBy(const PenReach<Value>& pen, std::size_t penIndex) const {
+        const Value pl = pen.left[penIndex], pr = pen.right[penIndex];
+        Reach moved;
+        moved.take(Value(left + pl), Value(leftInner + pr), Value(rightInner + pl), Value(right + pr));
+        return moved;
+    }
+    // Over the figure rows `from` of `rows`, each taking the pen from `reach` at `penIndex` on.
+    void takeRows(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::size_t penIndex) {
+        const std::size_t first = std::size_t(from.begin - rows.first), count = std::size_t(from.length());
+        const Value* l = rows.left.data() + first;
+        const Value* li = rows.leftInner.data() + first;
+        const Value* ri = rows.rightInner.data() + first;
+        const Value* r = rows.right.data() + first;
+        const Value* pl = pen.left.data() + penIndex;
+        const Value* pr = pen.right.data() + penIndex;
+        Value a = left, b = leftInner, c = rightInner, d = right;
+        for (std::size_t i = 0; i < count; ++i) {
+            a = std::min<Value>(a, l[i] + pl[i]);
+            b = std::max<Value>(b, li[i] + pr[i]);
+            c = std::min<Value>(c, ri[i] + pl[i]);
+            d = std::max<Value>(d, r[i] + pr[i]);
+        }
+        left = a, leftInner = b, rightInner = c, right = d;
+    }
+};
+
+}  // namespace
+
+std::vector<OutlinePixel> outlinePath(const RoundedBox& box) {
+    const std::vector<QuarterRow>& corner = box.corner();
     // The top-right corner from its middle row up, each row from the outer pixel inwards.
-    std::vector<Vertex> quarter;  // (distance from the right edge, distance from the top)
+    std::vector<OutlinePixel> quarter;  // (distance from the right edge, distance from the top)
     for (std::size_t k = corner.size(); k-- > 0;)
         for (std::int64_t d = corner[k].outer; d <= corner[k].inner; ++d) quarter.push_back({d, std::int64_t(k)});
-    std::vector<Vertex> path;
+    std::vector<OutlinePixel> path;
     path.reserve(quarter.size() * 4);
     const std::int64_t right = box.right() - 1, bottom = box.bottom() - 1;
     for (auto v = quarter.begin(); v != quarter.end(); ++v) path.push_back({right - v->x, box.top() + v->y});
@@ -28,109 +169,110 @@ std::vector<Vertex> outlinePath(const RoundedBox& box, const std::vector<Quarter
     return path;
 }
 
-}  // namespace
-
-bool WideOutline::strokes(const RoundedBox& box, std::int64_t width) {
-    return box.isRounded() && width <= widestStroked && box.cornerWidth() <= largestWalkedEllipse &&
-           box.cornerHeight() <= largestWalkedEllipse;
+bool WideOutline::strokes(const RoundedBox& box) {
+    return box.isRounded() && box.cornerWidth() <= largestWalkedEllipse && box.cornerHeight() <= largestWalkedEllipse;
 }
 
-WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows) {
-    const std::vector<QuarterRow> corner = quarterEllipse(box.cornerWidth(), box.cornerHeight());
+WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {
     rows_ = Span{box.top() - width, box.bottom() + width}.intersected(rows);
     if (rows_.isEmpty()) return;
-    spans_.assign(std::size_t(rows_.length()) * maxSpans, Span{});
+    spans_ = std::make_unique_for_overwrite<Piece[]>(std::size_t(rows_.length()) * maxSpans);
     counts_.assign(std::size_t(rows_.length()), 0);
-    const std::vector<Vertex> path = outlinePath(box, corner);
-    const std::vector<QuarterRow>& end = penShape(width);
-    // Most steps go to a neighbouring pixel: their strokes are made once, at the origin, and moved.
-    std::vector<UnitStroke> strokes(9);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) strokes[std::size_t((dy + 1) * 3 + dx + 1)] = UnitStroke(dx, dy, width, end);
-    for (std::size_t i = 0; i < path.size();) {
-        const Vertex a = path[i], b = path[(i + 1) % path.size()];
-        const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
-        if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {  // a straight side of a rounded rectangle
-            if (std::max(a.y, b.y) + width < rows_.begin || std::min(a.y, b.y) - width >= rows_.end) {
-                ++i;
-                continue;
+    // Every value is a column relative to the box's left edge: 32 bits hold them for any
+    // figure on a picture, 64 for figures far off it.
+    constexpr std::int64_t small = std::int64_t{1} << 28;
+    const auto fits = [&](std::int64_t v) { return v > -small && v < small; };
+    if (fits(box.right() - box.left()) && fits(width) && fits(columns.begin - box.left()) && fits(columns.end - box.left()))
+        addPenShapes<std::int32_t>(box, width, columns);
+    else
+        addPenShapes<std::int64_t>(box, width, columns);
+    addStepCorners(box, width);
+}
+
+template <class Value>
+void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span columns) {
+    const std::int64_t origin = box.left();
+    const PenReach<Value> pen(width);
+    // The curved rows at the top and bottom, as far as the pen reaches rows_ from them; the
+    // straight rows between them all have the same outline.
+    const std::int64_t curved = (box.cornerHeight() + 1) / 2;
+    const std::int64_t straightTop = std::min(box.top() + curved, box.bottom());
+    const std::int64_t straightBottom = std::max(box.bottom() - curved, straightTop);
+    const Span reached = {pen.sources(rows_.begin).begin, pen.sources(rows_.end - 1).end};
+    const OutlineRows<Value> upper(box, Span{box.top(), straightTop}.intersected(reached), origin);
+    const OutlineRows<Value> lower(box, Span{straightBottom, box.bottom()}.intersected(reached), origin);
+    const Span straight{straightTop, straightBottom};
+    const OutlineRow side = outlineRow(box, straightTop);
+    // Past the columns nothing shows: a span reaching one beyond them is as good as any longer.
+    const Value first = Value(columns.begin - 1 - origin), last = Value(columns.end - origin);
+    const std::int64_t penMiddle = (width - 1) / 2;
+    const auto outlineAt = [&](std::int64_t y) {
+        Reach<Value> row;
+        for (const OutlineRows<Value>* part : {&upper, &lower})
+            if (y >= part->rows().begin && y < part->rows().end) {
+                const std::size_t i = std::size_t(y - part->first);
+                row.take(part->left[i], part->leftInner[i], part->rightInner[i], part->right[i]);
+                return row;
             }
-            const WideLine line(a.x, a.y, b.x, b.y, width, end);
-            line.forEachRow(rows_, [&](std::int64_t y, const RowSpans& spans) {
-                for (int s = 0; s < spans.count; ++s) add(y, spans.parts[s]);
-            });
-            ++i;
+        row.take(Value(side.left - origin), Value(side.leftInner - origin), Value(side.rightInner - origin),
+                 Value(side.right - origin));
+        return row;
+    };
+    for (std::int64_t y = rows_.begin; y < rows_.end; ++y) {
+        const Span from = pen.sources(y).intersected(box.rows());
+        if (from.isEmpty()) continue;
+        // Most rows of a wide pen are settled by the figure row nearest them alone: it reaches
+        // past the columns on both sides and leaves no gap between the sides.
+        const std::int64_t nearest = std::clamp(y, from.begin, from.end - 1);
+        const Reach<Value> guess = outlineAt(nearest).movedBy(pen, pen.index(y, nearest));
+        if (guess.left <= first && guess.right >= last && guess.leftInner + 1 >= guess.rightInner) {
+            put(y, {origin + first, origin + last + 1});
+            ++coveredRows_;
             continue;
         }
-        // The run of equal steps from here on.
-        std::size_t steps = 1;
-        while (i + steps < path.size()) {
-            const Vertex c = path[i + steps], d = path[(i + steps + 1) % path.size()];
-            if (d.x - c.x != dx || d.y - c.y != dy) break;
-            ++steps;
+        Reach<Value> reach;
+        for (const OutlineRows<Value>* part : {&upper, &lower}) {
+            const Span rows = from.intersected(part->rows());
+            if (!rows.isEmpty()) reach.takeRows(*part, rows, pen, pen.index(y, rows.begin));
         }
-        addRun(a, dx, dy, std::int64_t(steps), strokes[std::size_t((dy + 1) * 3 + dx + 1)]);
-        i += steps;
+        const Span sides = from.intersected(straight);
+        if (!sides.isEmpty()) {
+            // The pen's widest row among those the straight rows put here: its shape is
+            // narrowest at its top and bottom rows and widest in the middle.
+            const std::int64_t j = std::clamp(penMiddle, y - (sides.end - 1) + pen.half, y - sides.begin + pen.half);
+            reach.take(outlineAt(sides.begin).movedBy(pen, std::size_t(width - 1 - j)));
+        }
+        if (reach.left > reach.right) continue;
+        const auto clip = [&](Value v) { return std::clamp(v, first, last); };
+        const std::int64_t l = clip(reach.left), li = clip(reach.leftInner), ri = clip(reach.rightInner), r = clip(reach.right);
+        if (ri <= li + 1) {
+            put(y, {origin + l, origin + r + 1});
+        } else {
+            put(y, {origin + l, origin + li + 1});
+            put(y, {origin + ri, origin + r + 1});
+        }
     }
 }
 
-WideOutline::UnitStroke::UnitStroke(int dx, int dy, std::int64_t width, const std::vector<QuarterRow>& end)
-    : dx(dx), dy(dy), top(-(width / 2) - 1) {
-    const WideLine line(0, 0, dx, dy, width, end);
-    for (std::int64_t y = top; y < top + width + 2; ++y) rows.push_back(line.row(y));
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        single = single && rows[j].count <= 1;
-        if (rows[j].count == 1 && rows[j].parts[0].length() > rows[std::size_t(widest)].parts[0].length())
-            widest = std::int64_t(j);
-    }
-    // A vertical step's rows, each inside the next towards the widest: a run of such steps
-    // covers on each row the widest of the rows that reach it.
-    const auto inside = [](const RowSpans& a, const RowSpans& b) {
-        return a.count == 0 || (b.count == 1 && b.parts[0].begin <= a.parts[0].begin && a.parts[0].end <= b.parts[0].end);
-    };
-    nested = single;
-    for (std::size_t j = 0; nested && j + 1 < rows.size(); ++j)
-        nested = std::int64_t(j) < widest ? inside(rows[j], rows[j + 1]) : inside(rows[j + 1], rows[j]);
-}
-
-void WideOutline::addRun(Vertex a, std::int64_t dx, std::int64_t dy, std::int64_t steps, const UnitStroke& stroke) {
-    const std::int64_t count = std::int64_t(stroke.rows.size());
-    const std::int64_t last = steps - 1;
-    if (dy == 0 && stroke.single) {  // level: each row of the stroke, drawn out along the run
-        const std::int64_t from = a.x + std::min<std::int64_t>(0, last * dx), to = a.x + std::max<std::int64_t>(0, last * dx);
-        for (std::int64_t j = 0; j < count; ++j) {
-            const std::int64_t y = a.y + stroke.top + j;
-            const RowSpans& row = stroke.rows[std::size_t(j)];
-            if (row.count == 1 && y >= rows_.begin && y < rows_.end) add(y, {row.parts[0].begin + from, row.parts[0].end + to});
-        }
-        return;
-    }
-    if (dx == 0 && stroke.nested) {  // upright: each row takes the widest stroke row reaching it
-        const std::int64_t first = a.y + stroke.top + std::min<std::int64_t>(0, last * dy);
-        const std::int64_t end = a.y + stroke.top + count + std::max<std::int64_t>(0, last * dy);
-        for (std::int64_t y = std::max(first, rows_.begin); y < std::min(end, rows_.end); ++y) {
-            // The stroke rows reaching y: offsets y - (a.y + i dy) - top for i in [0, steps).
-            const std::int64_t o0 = y - a.y - stroke.top, o1 = o0 - last * dy;
-            const std::int64_t lo = std::max<std::int64_t>(std::min(o0, o1), 0), hi = std::min(std::max(o0, o1), count - 1);
-            const RowSpans& row = stroke.rows[std::size_t(std::clamp(stroke.widest, lo, hi))];
-            if (row.count == 1) add(y, {row.parts[0].begin + a.x, row.parts[0].end + a.x});
-        }
-        return;
-    }
-    for (std::int64_t i = 0; i < steps; ++i) {
-        const std::int64_t x = a.x + i * dx, y0 = a.y + i * dy + stroke.top;
-        if (y0 + count <= rows_.begin || y0 >= rows_.end) continue;
-        for (std::int64_t j = 0; j < count; ++j) {
-            const std::int64_t y = y0 + j;
-            if (y < rows_.begin || y >= rows_.end) continue;
-            const RowSpans& row = stroke.rows[std::size_t(j)];
-            for (int s = 0; s < row.count; ++s) add(y, {row.parts[s].begin + x, row.parts[s].end + x});
+void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
+    if (coveredRows_ == rows_.length()) return;
+    const std::vector<StepCorner>* corners = stepCornersFor(width);
+    const std::vector<OutlinePixel> path = outlinePath(box);
+    // Step corners lie within the pen's rows round the step, and a little more.
+    const Span near{rows_.begin - width - 2, rows_.end + width + 2};
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const OutlinePixel a = path[i], b = path[(i + 1) % path.size()];
+        const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+        if ((dx != 1 && dx != -1) || (dy != 1 && dy != -1) || a.y < near.begin || a.y >= near.end) continue;
+        for (const StepCorner& c : corners[(dx > 0) + 2 * (dy > 0)]) {
+            const std::int64_t y = a.y + c.dy;
+            if (y >= rows_.begin && y < rows_.end) add(y, {a.x + c.span.begin, a.x + c.span.end});
         }
     }
 }
 
 void WideOutline::add(std::int64_t y, Span span) {
-    Span* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
+    Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
     int& count = counts_[std::size_t(y - rows_.begin)];
     // Merge with every span it overlaps or touches, keeping the row in order.
     int first = 0;
@@ -147,8 +289,12 @@ void WideOutline::add(std::int64_t y, Span span) {
         row[neighbour] = {std::min(span.begin, row[neighbour].begin), std::max(span.end, row[neighbour].end)};
         return;
     }
-    std::copy(row + last, row + count, row + first + 1);
-    row[first] = span;
+    // The spans after the merged ones move to just after it: right for a new span, left else.
+    if (removed == 0)
+        std::copy_backward(row + last, row + count, row + count + 1);
+    else
+        std::copy(row + last, row + count, row + first + 1);
+    row[first] = {span.begin, span.end};
     count -= removed - 1;
 }
 

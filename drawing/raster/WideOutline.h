@@ -1,58 +1,66 @@
-// The outline of a rounded figure drawn with a pen wider than one pixel: the wide lines from
-// each pixel of the one-pixel outline to the next, round the figure, as the Windows canvas
-// strokes it. Built for the rows of the picture only, row by row as a few disjoint spans.
+// The outline of a rounded figure drawn with a pen wider than one pixel, as the Windows canvas
+// strokes it: the wide line from each pixel of the one-pixel outline to the next, all round.
+// Those lines are the pen's shape at every outline pixel and, for each diagonal step, the few
+// pixels its body adds beyond its two ends. The pen's shapes together are found row by row as
+// two spans, without visiting each outline pixel: the figure grown by the pen on each side, with
+// the part of the inside the pen does not reach left out.
 #pragma once
 
 #include "FigureRows.h"
 #include "RasterSpans.h"
-#include "WideLine.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace doodle {
 
+struct OutlinePixel {
+    std::int64_t x, y;
+};
+
+// The one-pixel outline's pixels in order round the figure, anticlockwise from the middle row
+// of the top-right corner; a straight side is the step from one corner's last pixel to the
+// next corner's first. For a rounded box with a walked corner.
+std::vector<OutlinePixel> outlinePath(const RoundedBox& box);
+
 class WideOutline {
 public:
-    // Up to this pen width the outline is built stroke by stroke; wider pens, whose strokes
-    // would cost far more than they paint, take the figure grown and shrunk by the pen.
-    static constexpr std::int64_t widestStroked = 16;
-    // Whether the box can be stroked: rounded, with a walked corner, and a pen no wider than
-    // widestStroked.
-    static bool strokes(const RoundedBox& box, std::int64_t width);
+    // Whether the box can be stroked: rounded, with a walked corner.
+    static bool strokes(const RoundedBox& box);
 
-    // Only rows within `rows` are built.
-    WideOutline(const RoundedBox& box, std::int64_t width, Span rows);
+    // Only rows within `rows` are built, and only columns within `columns` are exact: a span
+    // reaching past them may end short, one pixel beyond them.
+    WideOutline(const RoundedBox& box, std::int64_t width, Span rows, Span columns);
 
     Span rows() const { return rows_; }
     // The spans of row y in order; at most maxSpans of them.
-    static constexpr int maxSpans = 4;
+    static constexpr int maxSpans = 8;
     int spanCount(std::int64_t y) const { return counts_[std::size_t(y - rows_.begin)]; }
-    Span span(std::int64_t y, int i) const { return spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(i)]; }
-
-    struct Vertex {
-        std::int64_t x, y;
-    };
+    Span span(std::int64_t y, int i) const {
+        const Piece& piece = spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(i)];
+        return {piece.begin, piece.end};
+    }
 
 private:
-    // The stroke of one step to a neighbouring pixel, at the origin, row by row from `top`.
-    struct UnitStroke {
-        UnitStroke() = default;
-        UnitStroke(int dx, int dy, std::int64_t width, const std::vector<QuarterRow>& end);
-        int dx = 0, dy = 0;
-        std::int64_t top = 0;
-        std::vector<RowSpans> rows;
-        bool single = true;        // at most one span a row
-        bool nested = false;       // each row inside the next towards the widest one
-        std::int64_t widest = 0;   // index of the widest row
-    };
-    // The strokes of `steps` equal steps (dx, dy) from a.
-    void addRun(Vertex a, std::int64_t dx, std::int64_t dy, std::int64_t steps, const UnitStroke& stroke);
+    template <class Value>
+    void addPenShapes(const RoundedBox& box, std::int64_t width, Span columns);
+    void addStepCorners(const RoundedBox& box, std::int64_t width);
     void add(std::int64_t y, Span span);
+    // Appends a span to row y, apart from and after the row's others.
+    void put(std::int64_t y, Span span) {
+        spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(counts_[std::size_t(y - rows_.begin)]++)] = {span.begin, span.end};
+    }
 
+    // A span with no initial value: rows of room for them are made without being written.
+    struct Piece {
+        std::int64_t begin, end;
+    };
     Span rows_;
-    std::vector<Span> spans_;
+    std::unique_ptr<Piece[]> spans_;
     std::vector<int> counts_;
+    // Rows the pen's shapes cover across all the columns: nothing can be added to them.
+    std::int64_t coveredRows_ = 0;
 };
 
 }  // namespace doodle

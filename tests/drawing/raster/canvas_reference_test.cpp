@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,15 +27,6 @@ const std::vector<AllowedDifference> allowedDifferences = {
     // The Windows canvas paints the pen's shape for a wide line of no length; ours paints nothing.
     {"degenerate_wide", {47, 47, 53, 53}, "a line of no length paints nothing"},
     {"degenerate_wide", {15, 40, 26, 51}, "a line of no length paints nothing"},
-};
-
-// Fixtures the canvas does not match yet: ellipses and rounded rectangles with pens wider
-// than WideOutline::widestStroked are drawn as the figure grown and shrunk by the pen, a shape
-// close to, but not the same as, the Windows canvas's stroke. They are drawn and counted, not
-// compared.
-const std::set<std::string> notYetMatched = {
-    "ellipse_large",
-    "roundrect_large",
 };
 
 bool isAllowed(const std::string& fixture, int x, int y) {
@@ -77,7 +67,6 @@ TEST(CanvasReference, EveryScriptDrawsItsReferencePicture) {
                 if (unexplained++ < 8) firstUnexplained += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
             }
         identical += differing == 0;
-        if (notYetMatched.count(name)) continue;
         EXPECT_EQ(unexplained, 0) << unexplained << " pixels differ, first at" << firstUnexplained;
     }
     std::cout << identical << " of " << names.size() << " fixtures identical\n" << std::flush;
@@ -88,8 +77,6 @@ TEST(CanvasReference, AllowedDifferencesNameExistingFixtures) {
     const QStringList names = fixtureNames();
     for (const AllowedDifference& allowed : allowedDifferences)
         EXPECT_TRUE(names.contains(QString::fromStdString(allowed.fixture + ".txt"))) << allowed.fixture;
-    for (const std::string& fixture : notYetMatched)
-        EXPECT_TRUE(names.contains(QString::fromStdString(fixture + ".txt"))) << fixture;
 }
 
 }  // namespace

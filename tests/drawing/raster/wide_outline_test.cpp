@@ -1,0 +1,87 @@
+// A wide outline, found row by row from the pen's reach, is exactly the wide lines from each
+// pixel of the one-pixel outline to the next, drawn one by one: for ellipses and rounded
+// rectangles of every shape, pens of every width class, pictures cutting through the figure,
+// and figures far across the int range.
+#include "WideLine.h"
+#include "WideOutline.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <vector>
+
+namespace doodle {
+namespace {
+
+// The pixels of a window that the step-by-step strokes cover.
+std::vector<char> strokedOneByOne(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {
+    std::vector<char> covered(std::size_t(rows.length() * columns.length()), 0);
+    const std::vector<OutlinePixel> path = outlinePath(box);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const OutlinePixel a = path[i], b = path[(i + 1) % path.size()];
+        const WideLine line(a.x, a.y, b.x, b.y, width);
+        const Span lineRows = line.rows().intersected(rows);
+        for (std::int64_t y = lineRows.begin; y < lineRows.end; ++y) {
+            const RowSpans spans = line.row(y);
+            for (int s = 0; s < spans.count; ++s) {
+                const Span part = spans.parts[s].intersected(columns);
+                for (std::int64_t x = part.begin; x < part.end; ++x)
+                    covered[std::size_t((y - rows.begin) * columns.length() + (x - columns.begin))] = 1;
+            }
+        }
+    }
+    return covered;
+}
+
+void expectStrokedOneByOne(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {
+    SCOPED_TRACE(::testing::Message() << "box " << box.left() << "," << box.top() << " - " << box.right() << ","
+                                      << box.bottom() << " corner " << box.cornerWidth() << " x " << box.cornerHeight()
+                                      << " width " << width);
+    const std::vector<char> expected = strokedOneByOne(box, width, rows, columns);
+    const WideOutline outline(box, width, rows, columns);
+    int wrong = 0;
+    for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+        const bool built = y >= outline.rows().begin && y < outline.rows().end;
+        const int count = built ? outline.spanCount(y) : 0;
+        for (int i = 1; i < count; ++i) ASSERT_LT(outline.span(y, i - 1).end, outline.span(y, i).begin) << "row " << y;
+        int s = 0;
+        for (std::int64_t x = columns.begin; x < columns.end; ++x) {
+            while (s < count && outline.span(y, s).end <= x) ++s;
+            const bool ours = s < count && outline.span(y, s).begin <= x;
+            const bool stroked = expected[std::size_t((y - rows.begin) * columns.length() + (x - columns.begin))];
+            if (ours != stroked && wrong++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << (stroked ? " missing" : " extra");
+        }
+    }
+}
+
+TEST(WideOutline, IsEveryStepStrokedOneByOne) {
+    std::mt19937 rng(15);
+    const auto between = [&](int lo, int hi) { return std::int64_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    for (int round = 0; round < 600; ++round) {
+        const std::int64_t w = between(1, round % 4 == 0 ? 90 : 40), h = between(1, round % 4 == 1 ? 90 : 40);
+        const std::int64_t left = between(-20, 20), top = between(-20, 20);
+        const bool ellipse = round % 3 == 0;
+        const RoundedBox box(left, top, left + w, top + h, ellipse ? w : between(1, int(w)), ellipse ? h : between(1, int(h)));
+        const std::int64_t width = between(2, round % 5 == 0 ? 120 : 36);
+        const Span all{-width - 30, 130 + width};
+        // The whole figure, and pictures that cut through it.
+        expectStrokedOneByOne(box, width, all, all);
+        expectStrokedOneByOne(box, width, {top + h / 2, top + h + width}, {left + w / 3, left + w + 5});
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(WideOutline, IsEveryStepStrokedOneByOneFarAcrossTheIntRange) {
+    // A rounded rectangle wider than the int range: its columns need 64 bits.
+    const std::int64_t left = INT_MIN, right = INT_MAX, top = INT_MAX - 200;
+    for (const std::int64_t width : {2, 9, 30, 77}) {
+        const RoundedBox box(left, top, right, top + 90, 60, 44);
+        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {left - 80, left + 120});
+        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {right - 120, right + 80});
+        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {-50, 50});
+    }
+}
+
+}  // namespace
+}  // namespace doodle
