@@ -153,22 +153,6 @@ struct Reach {
 
 }  // namespace
 
-std::vector<OutlinePixel> outlinePath(const RoundedBox& box) {
-    const std::vector<QuarterRow>& corner = box.corner();
-    // The top-right corner from its middle row up, each row from the outer pixel inwards.
-    std::vector<OutlinePixel> quarter;  // (distance from the right edge, distance from the top)
-    for (std::size_t k = corner.size(); k-- > 0;)
-        for (std::int64_t d = corner[k].outer; d <= corner[k].inner; ++d) quarter.push_back({d, std::int64_t(k)});
-    std::vector<OutlinePixel> path;
-    path.reserve(quarter.size() * 4);
-    const std::int64_t right = box.right() - 1, bottom = box.bottom() - 1;
-    for (auto v = quarter.begin(); v != quarter.end(); ++v) path.push_back({right - v->x, box.top() + v->y});
-    for (auto v = quarter.rbegin(); v != quarter.rend(); ++v) path.push_back({box.left() + v->x, box.top() + v->y});
-    for (auto v = quarter.begin(); v != quarter.end(); ++v) path.push_back({box.left() + v->x, bottom - v->y});
-    for (auto v = quarter.rbegin(); v != quarter.rend(); ++v) path.push_back({right - v->x, bottom - v->y});
-    return path;
-}
-
 bool WideOutline::strokes(const RoundedBox& box) {
     return box.isRounded() && box.cornerWidth() <= largestWalkedEllipse && box.cornerHeight() <= largestWalkedEllipse;
 }
@@ -257,18 +241,35 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
 void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
     if (coveredRows_ == rows_.length()) return;
     const std::vector<StepCorner>* corners = stepCornersFor(width);
-    const std::vector<OutlinePixel> path = outlinePath(box);
-    // Step corners lie within the pen's rows round the step, and a little more.
-    const Span near{rows_.begin - width - 2, rows_.end + width + 2};
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const OutlinePixel a = path[i], b = path[(i + 1) % path.size()];
-        const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
-        if ((dx != 1 && dx != -1) || (dy != 1 && dy != -1) || a.y < near.begin || a.y >= near.end) continue;
+    const auto addCorners = [&](std::int64_t x, std::int64_t y, int dx, int dy) {
+        // Step corners lie within the pen's rows round the step.
+        if (y + width + 2 < rows_.begin || y - width - 2 >= rows_.end) return;
         for (const StepCorner& c : corners[(dx > 0) + 2 * (dy > 0)]) {
-            const std::int64_t y = a.y + c.dy;
-            if (y >= rows_.begin && y < rows_.end) add(y, {a.x + c.span.begin, a.x + c.span.end});
+            const std::int64_t row = y + c.dy;
+            if (row >= rows_.begin && row < rows_.end && !covers(row, {x + c.span.begin, x + c.span.end}))
+                add(row, {x + c.span.begin, x + c.span.end});
         }
+    };
+    // The outline steps diagonally only from one corner row to the next, where the next row's
+    // first pixel is one column beyond this row's last; the four corners are mirror images.
+    const std::vector<QuarterRow>& corner = box.corner();
+    const std::int64_t right = box.right() - 1, bottom = box.bottom() - 1;
+    for (std::size_t k = 1; k < corner.size(); ++k) {
+        if (corner[k - 1].outer != corner[k].inner + 1) continue;
+        const std::int64_t in = corner[k].inner, down = std::int64_t(k);
+        addCorners(box.left() + in, box.top() + down, 1, -1);
+        addCorners(right - in, box.top() + down, -1, -1);
+        addCorners(box.left() + in, bottom - down, 1, 1);
+        addCorners(right - in, bottom - down, -1, 1);
     }
+}
+
+bool WideOutline::covers(std::int64_t y, Span span) const {
+    const Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
+    const int count = counts_[std::size_t(y - rows_.begin)];
+    for (int i = 0; i < count && row[i].begin <= span.begin; ++i)
+        if (span.end <= row[i].end) return true;
+    return false;
 }
 
 void WideOutline::add(std::int64_t y, Span span) {

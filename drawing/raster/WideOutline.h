@@ -15,15 +15,6 @@
 
 namespace doodle {
 
-struct OutlinePixel {
-    std::int64_t x, y;
-};
-
-// The one-pixel outline's pixels in order round the figure, anticlockwise from the middle row
-// of the top-right corner; a straight side is the step from one corner's last pixel to the
-// next corner's first. For a rounded box with a walked corner.
-std::vector<OutlinePixel> outlinePath(const RoundedBox& box);
-
 class WideOutline {
 public:
     // Whether the box can be stroked: rounded, with a walked corner.
@@ -47,6 +38,8 @@ private:
     void addPenShapes(const RoundedBox& box, std::int64_t width, Span columns);
     void addStepCorners(const RoundedBox& box, std::int64_t width);
     void add(std::int64_t y, Span span);
+    // Whether one of row y's spans holds all of `span`.
+    bool covers(std::int64_t y, Span span) const;
     // Appends a span to row y, apart from and after the row's others.
     void put(std::int64_t y, Span span) {
         spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(counts_[std::size_t(y - rows_.begin)]++)] = {span.begin, span.end};

@@ -14,6 +14,29 @@
 namespace doodle {
 namespace {
 
+struct OutlinePixel {
+    std::int64_t x, y;
+};
+
+// The one-pixel outline's pixels in order round the figure, anticlockwise from the middle row
+// of the top-right corner; a straight side is the step from one corner's last pixel to the
+// next corner's first.
+std::vector<OutlinePixel> outlinePath(const RoundedBox& box) {
+    const std::vector<QuarterRow>& corner = box.corner();
+    // The top-right corner from its middle row up, each row from the outer pixel inwards.
+    std::vector<OutlinePixel> quarter;  // (distance from the right edge, distance from the top)
+    for (std::size_t k = corner.size(); k-- > 0;)
+        for (std::int64_t d = corner[k].outer; d <= corner[k].inner; ++d) quarter.push_back({d, std::int64_t(k)});
+    std::vector<OutlinePixel> path;
+    path.reserve(quarter.size() * 4);
+    const std::int64_t right = box.right() - 1, bottom = box.bottom() - 1;
+    for (auto v = quarter.begin(); v != quarter.end(); ++v) path.push_back({right - v->x, box.top() + v->y});
+    for (auto v = quarter.rbegin(); v != quarter.rend(); ++v) path.push_back({box.left() + v->x, box.top() + v->y});
+    for (auto v = quarter.begin(); v != quarter.end(); ++v) path.push_back({box.left() + v->x, bottom - v->y});
+    for (auto v = quarter.rbegin(); v != quarter.rend(); ++v) path.push_back({right - v->x, bottom - v->y});
+    return path;
+}
+
 // The pixels of a window that the step-by-step strokes cover.
 std::vector<char> strokedOneByOne(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {
     std::vector<char> covered(std::size_t(rows.length() * columns.length()), 0);
