@@ -105,20 +105,4 @@ QuarterRow RoundedBox::unwalkedCornerRow(std::int64_t k) const {
     return {outer, std::max(outer, above - 1)};
 }
 
-Span RoundedBox::row(std::int64_t y) const {
-    if (isEmpty() || y < top_ || y >= bottom_) return {};
-    const QuarterRow corner = cornerRow(y);
-    if (corner.isEmpty()) return {};
-    return {left_ + corner.outer, right_ - corner.outer};
-}
-
-Span RoundedBox::inside(std::int64_t y) const {
-    // The first and last rows of the figure are all outline; a narrow corner ellipse may
-    // leave the box's own top and bottom rows empty.
-    if (isEmpty() || y <= top_ || y >= bottom_ - 1) return {};
-    const QuarterRow corner = cornerRow(y);
-    if (corner.isEmpty() || cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty()) return {};
-    return {left_ + corner.inner + 1, right_ - 1 - corner.inner};
-}
-
 }  // namespace doodle

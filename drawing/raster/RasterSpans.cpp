@@ -78,8 +78,4 @@ void SpanPainter::paintPixel(std::int64_t x, std::int64_t y, Colour colour, PenM
     paint(y, {x, x + 1}, colour, mode);
 }
 
-void SpanPainter::noteChanged(int y, int begin, int end) {
-    changed_ = changed_.united({begin, y, end, y + 1});
-}
-
 }  // namespace doodle

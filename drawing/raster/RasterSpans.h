@@ -24,6 +24,10 @@ struct Span {
 class SpanPainter {
 public:
     SpanPainter(Bitmap& bitmap, Rect& changed) : bitmap_(bitmap), changed_(changed) {}
+    // The changed rectangle takes what was painted when the painter is done.
+    ~SpanPainter() { changed_ = changed_.united(painted_); }
+    SpanPainter(const SpanPainter&) = delete;
+    SpanPainter& operator=(const SpanPainter&) = delete;
 
     // Clipped to the bitmap; a hatched style paints only its lines, bsClear nothing.
     void paint(std::int64_t y, Span span, Colour colour, PenMode mode,
@@ -34,10 +38,18 @@ public:
     Span columns() const { return {0, bitmap_.width()}; }
 
 private:
-    void noteChanged(int y, int begin, int end);
+    void noteChanged(int y, int begin, int end) {
+        if (painted_.isEmpty()) {
+            painted_ = {begin, y, end, y + 1};
+            return;
+        }
+        painted_.left = std::min(painted_.left, begin), painted_.right = std::max(painted_.right, end);
+        painted_.top = std::min(painted_.top, y), painted_.bottom = std::max(painted_.bottom, y + 1);
+    }
 
     Bitmap& bitmap_;
     Rect& changed_;
+    Rect painted_;
 };
 
 }  // namespace doodle

@@ -75,8 +75,11 @@ struct OutlineRows {
     static constexpr Value far = std::numeric_limits<Value>::max() / 4;
     std::int64_t first = 0;
     std::vector<Value> left, leftInner, rightInner, right;
+    // +1 where each run reaches no less far out than the run above it (the top corners), -1
+    // where no less far out than the run below (the bottom ones), 0 where neither holds.
+    int widening = 0;
 
-    OutlineRows(const RoundedBox& box, Span rows, std::int64_t origin) : first(rows.begin) {
+    OutlineRows(const RoundedBox& box, Span rows, std::int64_t origin, int expected) : first(rows.begin) {
         const std::size_t count = std::size_t(std::max<std::int64_t>(rows.length(), 0));
         left.resize(count), leftInner.resize(count), rightInner.resize(count), right.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -86,6 +89,13 @@ struct OutlineRows {
             rightInner[i] = r.empty ? far : Value(r.rightInner - origin);
             right[i] = r.empty ? -far : Value(r.right - origin);
         }
+        bool holds = true;
+        for (std::size_t i = 1; holds && i < count; ++i) {
+            const std::size_t outer = expected > 0 ? i : i - 1, inner = expected > 0 ? i - 1 : i;
+            holds = left[outer] <= left[inner] && leftInner[outer] <= leftInner[inner] &&
+                    rightInner[outer] >= rightInner[inner] && right[outer] >= right[inner];
+        }
+        widening = holds ? expected : 0;
     }
     Span rows() const { return {first, first + std::int64_t(left.size())}; }
 };
@@ -96,6 +106,7 @@ template <class Value>
 struct PenReach {
     std::int64_t width, half;
     std::vector<Value> left, right;  // index width - 1 - j for pen row j
+    bool roundish = true;            // each row no narrower than the one further from the middle
 
     explicit PenReach(std::int64_t width) : width(width), half(width / 2) {
         const std::vector<QuarterRow>& shape = penShape(width);
@@ -105,6 +116,7 @@ struct PenReach {
             left[std::size_t(width - 1 - j)] = Value(-half + r.outer);
             right[std::size_t(width - 1 - j)] = Value(-half + width - 1 - r.outer);
         }
+        for (std::size_t k = 1; k < shape.size(); ++k) roundish = roundish && shape[k].outer <= shape[k - 1].outer;
     }
     // Figure rows whose pen reaches picture row y.
     Span sources(std::int64_t y) const { return {y - (width - 1 - half), y + half + 1}; }
@@ -131,23 +143,32 @@ struct Reach {
         moved.take(Value(left + pl), Value(leftInner + pr), Value(rightInner + pl), Value(right + pr));
         return moved;
     }
-    // Over the figure rows `from` of `rows`, each taking the pen from `reach` at `penIndex` on.
-    void takeRows(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::size_t penIndex) {
+    // Over the figure rows `from` of `rows`, picture row y: the outer ends, then the inner ones.
+    void takeOuter(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::int64_t y) {
+        if (from.isEmpty()) return;
         const std::size_t first = std::size_t(from.begin - rows.first), count = std::size_t(from.length());
-        const Value* l = rows.left.data() + first;
-        const Value* li = rows.leftInner.data() + first;
-        const Value* ri = rows.rightInner.data() + first;
-        const Value* r = rows.right.data() + first;
+        reduce(rows.left.data() + first, rows.right.data() + first, pen, pen.index(y, from.begin), count, left, right);
+    }
+    void takeInner(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::int64_t y) {
+        if (from.isEmpty()) return;
+        const std::size_t first = std::size_t(from.begin - rows.first), count = std::size_t(from.length());
+        reduce(rows.rightInner.data() + first, rows.leftInner.data() + first, pen, pen.index(y, from.begin), count,
+               rightInner, leftInner);
+    }
+
+private:
+    // least = min(least, starts + pen's left), most = max(most, ends + pen's right): plain
+    // loops over arrays, which the compiler makes vector code of.
+    static void reduce(const Value* starts, const Value* ends, const PenReach<Value>& pen, std::size_t penIndex,
+                       std::size_t count, Value& least, Value& most) {
         const Value* pl = pen.left.data() + penIndex;
         const Value* pr = pen.right.data() + penIndex;
-        Value a = left, b = leftInner, c = rightInner, d = right;
+        Value a = least, b = most;
         for (std::size_t i = 0; i < count; ++i) {
-            a = std::min<Value>(a, l[i] + pl[i]);
-            b = std::max<Value>(b, li[i] + pr[i]);
-            c = std::min<Value>(c, ri[i] + pl[i]);
-            d = std::max<Value>(d, r[i] + pr[i]);
+            a = std::min<Value>(a, starts[i] + pl[i]);
+            b = std::max<Value>(b, ends[i] + pr[i]);
         }
-        left = a, leftInner = b, rightInner = c, right = d;
+        least = a, most = b;
     }
 };
 
@@ -183,8 +204,8 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
     const std::int64_t straightTop = std::min(box.top() + curved, box.bottom());
     const std::int64_t straightBottom = std::max(box.bottom() - curved, straightTop);
     const Span reached = {pen.sources(rows_.begin).begin, pen.sources(rows_.end - 1).end};
-    const OutlineRows<Value> upper(box, Span{box.top(), straightTop}.intersected(reached), origin);
-    const OutlineRows<Value> lower(box, Span{straightBottom, box.bottom()}.intersected(reached), origin);
+    const OutlineRows<Value> upper(box, Span{box.top(), straightTop}.intersected(reached), origin, 1);
+    const OutlineRows<Value> lower(box, Span{straightBottom, box.bottom()}.intersected(reached), origin, -1);
     const Span straight{straightTop, straightBottom};
     const OutlineRow side = outlineRow(box, straightTop);
     // Past the columns nothing shows: a span reaching one beyond them is as good as any longer.
@@ -217,7 +238,21 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         Reach<Value> reach;
         for (const OutlineRows<Value>* part : {&upper, &lower}) {
             const Span rows = from.intersected(part->rows());
-            if (!rows.isEmpty()) reach.takeRows(*part, rows, pen, pen.index(y, rows.begin));
+            if (rows.isEmpty()) continue;
+            if (!pen.roundish || part->widening == 0) {
+                reach.takeOuter(*part, rows, pen, y);
+                reach.takeInner(*part, rows, pen, y);
+                continue;
+            }
+            // Where the runs widen towards the middle and the pen towards its own, a row
+            // further from y on the far side is beaten by its neighbour on both counts: the
+            // outer ends come from y and the rows towards the middle, the inner ends from y
+            // and the rows towards the figure's edge.
+            const Span fromY{std::min(y, rows.end - 1), rows.end};
+            const Span upToY{rows.begin, std::max(y + 1, rows.begin) + 1};
+            const bool top = part->widening > 0;
+            reach.takeOuter(*part, rows.intersected(top ? fromY : upToY), pen, y);
+            reach.takeInner(*part, rows.intersected(top ? upToY : fromY), pen, y);
         }
         const Span sides = from.intersected(straight);
         if (!sides.isEmpty()) {
