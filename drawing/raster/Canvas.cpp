@@ -129,6 +129,9 @@ void Canvas::drawClosed(const RoundedBox& box) {
 void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std::int64_t width) {
     const WideOutline outline(box, width, painter.rows(), painter.columns());
     const Span rows = outline.rows();
+    const auto fill = [&](std::int64_t y, Span span) {
+        if (!span.isEmpty()) painter.paint(y, span, brush_.colour, pen_.mode, brush_.style);
+    };
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
         // The brush fills what the one-pixel figure covers and the outline leaves.
         const Span figure = box.row(y);
@@ -137,10 +140,10 @@ void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std:
         for (int i = 0; i < count; ++i) {
             const Span s = outline.span(y, i);
             painter.paint(y, s, pen_.colour, pen_.mode);
-            painter.paint(y, Span{from, s.begin}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
+            fill(y, Span{from, s.begin}.intersected(figure));
             from = std::max(from, s.end);
         }
-        painter.paint(y, Span{from, figure.end}.intersected(figure), brush_.colour, pen_.mode, brush_.style);
+        fill(y, Span{from, figure.end}.intersected(figure));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "RasterSpans.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace doodle {
@@ -20,34 +21,40 @@ void writePixel(std::uint8_t* p, Colour colour, PenMode mode) {
     }
 }
 
-// Eight pixels of one colour: 24 bytes, whole 64-bit words, so a run is painted a word at a time.
+static_assert(std::endian::native == std::endian::little, "colour blocks are laid out for little-endian words");
+
+// Sixteen pixels of one colour: 48 bytes, whole 64-bit words, so a run is painted a block of
+// words at a time (which the compiler turns into vector moves).
 struct ColourBlock {
-    std::uint64_t words[3];
+    static constexpr int pixels = 16, words = 6;
+    std::uint64_t word[words];
     explicit ColourBlock(Colour colour) {
-        std::uint8_t bytes[24];
-        for (int i = 0; i < 24; i += 3) {
-            bytes[i] = redOf(colour);
-            bytes[i + 1] = greenOf(colour);
-            bytes[i + 2] = blueOf(colour);
-        }
-        std::memcpy(words, bytes, sizeof words);
+        // Bytes r g b r g b ... in memory: three words repeat, each the pixel shifted on.
+        const std::uint64_t c = std::uint64_t(redOf(colour)) | std::uint64_t(greenOf(colour)) << 8 |
+                                std::uint64_t(blueOf(colour)) << 16;
+        word[0] = word[3] = c | c << 24 | c << 48;
+        word[1] = word[4] = c >> 16 | c << 8 | c << 32 | c << 56;
+        word[2] = word[5] = c >> 8 | c << 16 | c << 40;
     }
 };
 
 // Every pixel of the run: not-xor is p XOR (NOT colour), copy is the colour itself.
 void paintRun(std::uint8_t* p, int count, Colour colour, PenMode mode) {
-    const bool notXor = mode == PenMode::pmNotXor;
-    const ColourBlock block(notXor ? ~colour & 0xFFFFFF : colour);
-    for (; count >= 8; count -= 8, p += 24) {
-        for (int w = 0; w < 3; ++w) {
-            std::uint64_t word = block.words[w];
-            if (notXor) {
-                std::uint64_t old;
-                std::memcpy(&old, p + 8 * w, 8);
-                word ^= old;
-            }
-            std::memcpy(p + 8 * w, &word, 8);
+    constexpr int blockBytes = ColourBlock::pixels * Bitmap::bytesPerPixel;
+    if (count < ColourBlock::pixels) {
+        // Short runs, the ends of wide lines: not worth making a block.
+    } else if (mode == PenMode::pmNotXor) {
+        const ColourBlock block(~colour & 0xFFFFFF);
+        for (; count >= ColourBlock::pixels; count -= ColourBlock::pixels, p += blockBytes) {
+            std::uint64_t old[ColourBlock::words];
+            std::memcpy(old, p, sizeof old);
+            for (int w = 0; w < ColourBlock::words; ++w) old[w] ^= block.word[w];
+            std::memcpy(p, old, sizeof old);
         }
+    } else {
+        const ColourBlock block(colour);
+        for (; count >= ColourBlock::pixels; count -= ColourBlock::pixels, p += blockBytes)
+            std::memcpy(p, block.word, sizeof block.word);
     }
     for (; count > 0; --count, p += Bitmap::bytesPerPixel) writePixel(p, colour, mode);
 }
@@ -60,7 +67,7 @@ void SpanPainter::paint(std::int64_t y, Span span, Colour colour, PenMode mode, 
     if (clipped.isEmpty()) return;
     const int row = static_cast<int>(y);
     const int begin = static_cast<int>(clipped.begin), end = static_cast<int>(clipped.end);
-    const std::uint8_t pattern = hatchRow(style, row);
+    const std::uint8_t pattern = style == BrushStyle::bsSolid ? 0xFF : hatchRow(style, row);
     std::uint8_t* p = bitmap_.row(row) + std::size_t(begin) * Bitmap::bytesPerPixel;
     if (pattern == 0xFF)
         paintRun(p, end - begin, colour, mode);

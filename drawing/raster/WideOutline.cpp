@@ -67,37 +67,43 @@ const std::vector<StepCorner>* stepCornersFor(std::int64_t width) {
     return corners;
 }
 
+// Row reductions run over whole blocks of this many values, the arrays padded at both ends
+// with values that lose every comparison, so a block may run past the rows asked for.
+constexpr std::size_t lanes = 8;
+
 // The outline rows of a run of figure rows, relative to a column origin, an empty row made
 // to lose every comparison; each field in an array of its own so that a row's reductions run
 // over plain arrays.
 template <class Value>
 struct OutlineRows {
     static constexpr Value far = std::numeric_limits<Value>::max() / 4;
-    std::int64_t first = 0;
+    std::int64_t first = 0, count = 0;
     std::vector<Value> left, leftInner, rightInner, right;
     // +1 where each run reaches no less far out than the run above it (the top corners), -1
     // where no less far out than the run below (the bottom ones), 0 where neither holds.
     int widening = 0;
 
-    OutlineRows(const RoundedBox& box, Span rows, std::int64_t origin, int expected) : first(rows.begin) {
-        const std::size_t count = std::size_t(std::max<std::int64_t>(rows.length(), 0));
-        left.resize(count), leftInner.resize(count), rightInner.resize(count), right.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const OutlineRow r = outlineRow(box, rows.begin + std::int64_t(i));
-            left[i] = r.empty ? far : Value(r.left - origin);
-            leftInner[i] = r.empty ? -far : Value(r.leftInner - origin);
-            rightInner[i] = r.empty ? far : Value(r.rightInner - origin);
-            right[i] = r.empty ? -far : Value(r.right - origin);
+    OutlineRows(const RoundedBox& box, Span rows, std::int64_t origin, int expected)
+        : first(rows.begin), count(std::max<std::int64_t>(rows.length(), 0)) {
+        const std::size_t size = std::size_t(count) + 2 * lanes;
+        left.assign(size, far), leftInner.assign(size, -far), rightInner.assign(size, far), right.assign(size, -far);
+        for (std::int64_t y = rows.begin; y < rows.end; ++y) {
+            const OutlineRow r = outlineRow(box, y);
+            if (r.empty) continue;
+            const std::size_t i = at(y);
+            left[i] = Value(r.left - origin), leftInner[i] = Value(r.leftInner - origin);
+            rightInner[i] = Value(r.rightInner - origin), right[i] = Value(r.right - origin);
         }
         bool holds = true;
-        for (std::size_t i = 1; holds && i < count; ++i) {
-            const std::size_t outer = expected > 0 ? i : i - 1, inner = expected > 0 ? i - 1 : i;
+        for (std::int64_t y = rows.begin + 1; holds && y < rows.end; ++y) {
+            const std::size_t outer = at(expected > 0 ? y : y - 1), inner = at(expected > 0 ? y - 1 : y);
             holds = left[outer] <= left[inner] && leftInner[outer] <= leftInner[inner] &&
                     rightInner[outer] >= rightInner[inner] && right[outer] >= right[inner];
         }
         widening = holds ? expected : 0;
     }
-    Span rows() const { return {first, first + std::int64_t(left.size())}; }
+    Span rows() const { return {first, first + count}; }
+    std::size_t at(std::int64_t y) const { return lanes + std::size_t(y - first); }
 };
 
 // How far the pen reaches left and right of its centre on each of its rows, the rows in
@@ -105,23 +111,26 @@ struct OutlineRows {
 template <class Value>
 struct PenReach {
     std::int64_t width, half;
-    std::vector<Value> left, right;  // index width - 1 - j for pen row j
-    bool roundish = true;            // each row no narrower than the one further from the middle
+    std::vector<Value> left, right;
+    bool roundish = true;  // each row no narrower than the one further from the middle
 
     explicit PenReach(std::int64_t width) : width(width), half(width / 2) {
         const std::vector<QuarterRow>& shape = penShape(width);
-        left.resize(std::size_t(width)), right.resize(std::size_t(width));
+        constexpr Value far = OutlineRows<Value>::far;
+        left.assign(std::size_t(width) + 2 * lanes, far), right.assign(std::size_t(width) + 2 * lanes, -far);
         for (std::int64_t j = 0; j < width; ++j) {
             const QuarterRow& r = shape[std::size_t(j < std::int64_t(shape.size()) ? j : width - 1 - j)];
-            left[std::size_t(width - 1 - j)] = Value(-half + r.outer);
-            right[std::size_t(width - 1 - j)] = Value(-half + width - 1 - r.outer);
+            left[row(j)] = Value(-half + r.outer);
+            right[row(j)] = Value(-half + width - 1 - r.outer);
         }
         for (std::size_t k = 1; k < shape.size(); ++k) roundish = roundish && shape[k].outer <= shape[k - 1].outer;
     }
     // Figure rows whose pen reaches picture row y.
     Span sources(std::int64_t y) const { return {y - (width - 1 - half), y + half + 1}; }
-    // The index into left and right of the pen row figure row y' puts on picture row y.
-    std::size_t index(std::int64_t y, std::int64_t yFrom) const { return std::size_t(yFrom - y + width - 1 - half); }
+    // Where pen row j is kept.
+    std::size_t row(std::int64_t j) const { return lanes + std::size_t(width - 1 - j); }
+    // Where the pen row is kept that figure row yFrom puts on picture row y.
+    std::size_t index(std::int64_t y, std::int64_t yFrom) const { return row(y - yFrom + half); }
 };
 
 // The pen's shapes on one picture row: the left runs' shapes join into [left, leftInner],
@@ -146,27 +155,27 @@ struct Reach {
     // Over the figure rows `from` of `rows`, picture row y: the outer ends, then the inner ones.
     void takeOuter(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::int64_t y) {
         if (from.isEmpty()) return;
-        const std::size_t first = std::size_t(from.begin - rows.first), count = std::size_t(from.length());
-        reduce(rows.left.data() + first, rows.right.data() + first, pen, pen.index(y, from.begin), count, left, right);
+        const std::size_t i = rows.at(from.begin), p = pen.index(y, from.begin);
+        reduce(&rows.left[i], &rows.right[i], &pen.left[p], &pen.right[p], std::size_t(from.length()), left, right);
     }
     void takeInner(const OutlineRows<Value>& rows, Span from, const PenReach<Value>& pen, std::int64_t y) {
         if (from.isEmpty()) return;
-        const std::size_t first = std::size_t(from.begin - rows.first), count = std::size_t(from.length());
-        reduce(rows.rightInner.data() + first, rows.leftInner.data() + first, pen, pen.index(y, from.begin), count,
+        const std::size_t i = rows.at(from.begin), p = pen.index(y, from.begin);
+        reduce(&rows.rightInner[i], &rows.leftInner[i], &pen.left[p], &pen.right[p], std::size_t(from.length()),
                rightInner, leftInner);
     }
 
 private:
-    // least = min(least, starts + pen's left), most = max(most, ends + pen's right): plain
-    // loops over arrays, which the compiler makes vector code of.
-    static void reduce(const Value* starts, const Value* ends, const PenReach<Value>& pen, std::size_t penIndex,
+    // least = min(least, starts + penLeft), most = max(most, ends + penRight), over whole
+    // blocks (the padding makes the extra values lose): a plain loop, which the compiler makes
+    // vector code of, with no odd values left over for it to do one by one.
+    static void reduce(const Value* starts, const Value* ends, const Value* penLeft, const Value* penRight,
                        std::size_t count, Value& least, Value& most) {
-        const Value* pl = pen.left.data() + penIndex;
-        const Value* pr = pen.right.data() + penIndex;
+        const std::size_t blocks = (count + lanes - 1) / lanes * lanes;
         Value a = least, b = most;
-        for (std::size_t i = 0; i < count; ++i) {
-            a = std::min<Value>(a, starts[i] + pl[i]);
-            b = std::max<Value>(b, ends[i] + pr[i]);
+        for (std::size_t i = 0; i < blocks; ++i) {
+            a = std::min<Value>(a, Value(starts[i] + penLeft[i]));
+            b = std::max<Value>(b, Value(ends[i] + penRight[i]));
         }
         least = a, most = b;
     }
@@ -183,11 +192,19 @@ WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows, S
     if (rows_.isEmpty()) return;
     spans_ = std::make_unique_for_overwrite<Piece[]>(std::size_t(rows_.length()) * maxSpans);
     counts_.assign(std::size_t(rows_.length()), 0);
-    // Every value is a column relative to the box's left edge: 32 bits hold them for any
-    // figure on a picture, 64 for figures far off it.
-    constexpr std::int64_t small = std::int64_t{1} << 28;
-    const auto fits = [&](std::int64_t v) { return v > -small && v < small; };
-    if (fits(box.right() - box.left()) && fits(width) && fits(columns.begin - box.left()) && fits(columns.end - box.left()))
+    // Every value is a column relative to the box's left edge: 16 bits hold them for figures
+    // on pictures of ordinary size (and make the row reductions twice as wide), 32 for any
+    // figure on a picture, 64 for figures far off it. A value and a pen reach together stay
+    // well inside a quarter of the type, where the stand-in for "no row" lies.
+    const auto within = [&](int bits) {
+        const std::int64_t limit = std::int64_t{1} << (bits - 5);
+        const auto fits = [&](std::int64_t v) { return v > -limit && v < limit; };
+        return fits(box.right() - box.left()) && fits(width) && fits(columns.begin - box.left()) &&
+               fits(columns.end - box.left());
+    };
+    if (within(16))
+        addPenShapes<std::int16_t>(box, width, columns);
+    else if (within(32))
         addPenShapes<std::int32_t>(box, width, columns);
     else
         addPenShapes<std::int64_t>(box, width, columns);
@@ -215,7 +232,7 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         Reach<Value> row;
         for (const OutlineRows<Value>* part : {&upper, &lower})
             if (y >= part->rows().begin && y < part->rows().end) {
-                const std::size_t i = std::size_t(y - part->first);
+                const std::size_t i = part->at(y);
                 row.take(part->left[i], part->leftInner[i], part->rightInner[i], part->right[i]);
                 return row;
             }
@@ -259,7 +276,7 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
             // The pen's widest row among those the straight rows put here: its shape is
             // narrowest at its top and bottom rows and widest in the middle.
             const std::int64_t j = std::clamp(penMiddle, y - (sides.end - 1) + pen.half, y - sides.begin + pen.half);
-            reach.take(outlineAt(sides.begin).movedBy(pen, std::size_t(width - 1 - j)));
+            reach.take(outlineAt(sides.begin).movedBy(pen, pen.row(j)));
         }
         if (reach.left > reach.right) continue;
         const auto clip = [&](Value v) { return std::clamp(v, first, last); };

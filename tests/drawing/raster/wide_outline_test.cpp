@@ -95,14 +95,18 @@ TEST(WideOutline, IsEveryStepStrokedOneByOne) {
     }
 }
 
-TEST(WideOutline, IsEveryStepStrokedOneByOneFarAcrossTheIntRange) {
-    // A rounded rectangle wider than the int range: its columns need 64 bits.
-    const std::int64_t left = INT_MIN, right = INT_MAX, top = INT_MAX - 200;
+// Columns are kept in 16, 32 or 64 bits by how far the figure and the picture spread.
+TEST(WideOutline, IsEveryStepStrokedOneByOneForFiguresOfAnySize) {
+    const std::int64_t top = INT_MAX - 200;
+    const RoundedBox wide(-3000, 0, 5000, 90, 60, 44);  // wider than 16 bits hold
+    const RoundedBox huge(INT_MIN, top, INT_MAX, top + 90, 60, 44);  // wider than the int range
     for (const std::int64_t width : {2, 9, 30, 77}) {
-        const RoundedBox box(left, top, right, top + 90, 60, 44);
-        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {left - 80, left + 120});
-        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {right - 120, right + 80});
-        expectStrokedOneByOne(box, width, {top - 100, top + 200}, {-50, 50});
+        for (const RoundedBox& box : {wide, huge}) {
+            const Span rows{box.top() - 100, box.top() + 200};
+            expectStrokedOneByOne(box, width, rows, {box.left() - 80, box.left() + 120});
+            expectStrokedOneByOne(box, width, rows, {box.right() - 120, box.right() + 80});
+            expectStrokedOneByOne(box, width, rows, {-50, 50});
+        }
     }
 }
 
