@@ -188,7 +188,8 @@ bool WideOutline::strokes(const RoundedBox& box) {
 }
 
 WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {
-    rows_ = Span{box.top() - width, box.bottom() + width}.intersected(rows);
+    // The pen's shapes reach half the width up and the rest down; a step's corners one more.
+    rows_ = Span{box.top() - width / 2 - 2, box.bottom() + (width - width / 2) + 2}.intersected(rows);
     if (rows_.isEmpty()) return;
     spans_ = std::make_unique_for_overwrite<Piece[]>(std::size_t(rows_.length()) * maxSpans);
     counts_.assign(std::size_t(rows_.length()), 0);
@@ -228,6 +229,8 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
     // Past the columns nothing shows: a span reaching one beyond them is as good as any longer.
     const Value first = Value(columns.begin - 1 - origin), last = Value(columns.end - origin);
     const std::int64_t penMiddle = (width - 1) / 2;
+    // Only a pen reaching past both sides of the columns can cover a whole row of them.
+    const bool mayCoverRows = box.left() - width < columns.begin && box.right() + width > columns.end;
     const auto outlineAt = [&](std::int64_t y) {
         Reach<Value> row;
         for (const OutlineRows<Value>* part : {&upper, &lower})
@@ -246,8 +249,8 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         // Most rows of a wide pen are settled by the figure row nearest them alone: it reaches
         // past the columns on both sides and leaves no gap between the sides.
         const std::int64_t nearest = std::clamp(y, from.begin, from.end - 1);
-        const Reach<Value> guess = outlineAt(nearest).movedBy(pen, pen.index(y, nearest));
-        if (guess.left <= first && guess.right >= last && guess.leftInner + 1 >= guess.rightInner) {
+        const Reach<Value> guess = mayCoverRows ? outlineAt(nearest).movedBy(pen, pen.index(y, nearest)) : Reach<Value>{};
+        if (mayCoverRows && guess.left <= first && guess.right >= last && guess.leftInner + 1 >= guess.rightInner) {
             put(y, {origin + first, origin + last + 1});
             ++coveredRows_;
             continue;
@@ -314,14 +317,6 @@ void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
         addCorners(box.left() + in, bottom - down, 1, 1);
         addCorners(right - in, bottom - down, -1, 1);
     }
-}
-
-bool WideOutline::covers(std::int64_t y, Span span) const {
-    const Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
-    const int count = counts_[std::size_t(y - rows_.begin)];
-    for (int i = 0; i < count && row[i].begin <= span.begin; ++i)
-        if (span.end <= row[i].end) return true;
-    return false;
 }
 
 void WideOutline::add(std::int64_t y, Span span) {
