@@ -66,6 +66,7 @@ RoundedBox::RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, 
     std::int64_t count = 0;
     for (std::size_t k = corner_.size(); k-- > 0;) {
         nearerMiddle_[k] = count;
+        emptyCornerRows_ = emptyCornerRows_ || corner_[k].isEmpty();
         if (!corner_[k].isEmpty()) count += corner_[k].inner - corner_[k].outer + 1;
     }
 }

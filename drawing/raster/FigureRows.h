@@ -57,7 +57,10 @@ public:
         // leave the box's own top and bottom rows empty.
         if (isEmpty() || y <= top_ || y >= bottom_ - 1) return {};
         const QuarterRow corner = cornerRow(y);
-        if (corner.isEmpty() || cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty()) return {};
+        if (corner.isEmpty()) return {};
+        // Next to an empty row the row is all outline. (A corner too large to walk has no
+        // empty rows: every row of the exact ellipse holds its centre pixels.)
+        if (emptyCornerRows_ && (cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty())) return {};
         return {left_ + corner.inner + 1, right_ - 1 - corner.inner};
     }
     // Where pixel (x, y) of a rounded figure's one-pixel outline lies along it, counted from
@@ -86,6 +89,7 @@ private:
     std::int64_t cornerWidth_ = 0, cornerHeight_ = 0;
     std::vector<QuarterRow> corner_;  // empty for a rectangle or a corner too large to walk
     std::vector<std::int64_t> nearerMiddle_;  // per corner row: the corner's pixels on the rows below it
+    bool emptyCornerRows_ = false;            // a narrow corner leaves rows without a pixel
 };
 
 }  // namespace doodle
