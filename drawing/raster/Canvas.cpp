@@ -139,8 +139,8 @@ void Canvas::drawStrokedClosed(SpanPainter& painter, const RoundedBox& box, std:
         const int count = outline.spanCount(y);
         for (int i = 0; i < count; ++i) {
             const Span s = outline.span(y, i);
-            painter.paint(y, s, pen_.colour, pen_.mode);
             fill(y, Span{from, s.begin}.intersected(figure));
+            painter.paint(y, s, pen_.colour, pen_.mode);
             from = std::max(from, s.end);
         }
         fill(y, Span{from, figure.end}.intersected(figure));

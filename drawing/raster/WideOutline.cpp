@@ -301,8 +301,7 @@ void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
         if (y + width + 2 < rows_.begin || y - width - 2 >= rows_.end) return;
         for (const StepCorner& c : corners[(dx > 0) + 2 * (dy > 0)]) {
             const std::int64_t row = y + c.dy;
-            if (row >= rows_.begin && row < rows_.end && !covers(row, {x + c.span.begin, x + c.span.end}))
-                add(row, {x + c.span.begin, x + c.span.end});
+            if (row >= rows_.begin && row < rows_.end) add(row, {x + c.span.begin, x + c.span.end});
         }
     };
     // The outline steps diagonally only from one corner row to the next, where the next row's
@@ -322,9 +321,14 @@ void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
 void WideOutline::add(std::int64_t y, Span span) {
     Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
     int& count = counts_[std::size_t(y - rows_.begin)];
-    // Merge with every span it overlaps or touches, keeping the row in order.
     int first = 0;
     while (first < count && row[first].end < span.begin) ++first;
+    // Most often the span lies in or just beside one span of the row, which takes it in.
+    if (first < count && row[first].begin <= span.end && (first + 1 == count || span.end < row[first + 1].begin)) {
+        row[first] = {std::min(span.begin, row[first].begin), std::max(span.end, row[first].end)};
+        return;
+    }
+    // Else merge with every span it overlaps or touches, keeping the row in order.
     int last = first;
     while (last < count && row[last].begin <= span.end) {
         span = {std::min(span.begin, row[last].begin), std::max(span.end, row[last].end)};

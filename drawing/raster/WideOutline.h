@@ -38,14 +38,6 @@ private:
     void addPenShapes(const RoundedBox& box, std::int64_t width, Span columns);
     void addStepCorners(const RoundedBox& box, std::int64_t width);
     void add(std::int64_t y, Span span);
-    // Whether one of row y's spans holds all of `span`.
-    bool covers(std::int64_t y, Span span) const {
-        const Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
-        const int count = counts_[std::size_t(y - rows_.begin)];
-        for (int i = 0; i < count && row[i].begin <= span.begin; ++i)
-            if (span.end <= row[i].end) return true;
-        return false;
-    }
     // Appends a span to row y, apart from and after the row's others.
     void put(std::int64_t y, Span span) {
         spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(counts_[std::size_t(y - rows_.begin)]++)] = {span.begin, span.end};
