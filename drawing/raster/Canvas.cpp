@@ -160,9 +160,10 @@ void Canvas::drawThinClosed(SpanPainter& painter, const RoundedBox& box) {
     const bool fillUnder = box.isRounded();
     const Span rows = box.rows().intersected(painter.rows());
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
-        const Span o = box.row(y);
+        const RoundedBox::RowParts parts = box.rowParts(y);
+        const Span o = parts.row;
         if (o.isEmpty()) continue;
-        const Span i = box.inside(y).intersected(o);
+        const Span i = parts.inside.intersected(o);
         painter.paint(y, fillUnder ? o : i, brush_.colour, pen_.mode, brush_.style);
         if (i.isEmpty()) {
             paintOutline(painter, y, o, box, pen_, brush_);

@@ -45,23 +45,24 @@ public:
     bool isRounded() const { return cornerWidth_ > 0 && cornerHeight_ > 0; }
     Span rows() const { return {top_, bottom_}; }
     // All pixels of row y, outline and inside.
-    Span row(std::int64_t y) const {
+    Span row(std::int64_t y) const { return rowParts(y).row; }
+    // The pixels of row y inside a one-pixel outline.
+    Span inside(std::int64_t y) const { return rowParts(y).inside; }
+    // Both at once.
+    struct RowParts {
+        Span row, inside;
+    };
+    RowParts rowParts(std::int64_t y) const {
         if (isEmpty() || y < top_ || y >= bottom_) return {};
         const QuarterRow corner = cornerRow(y);
         if (corner.isEmpty()) return {};
-        return {left_ + corner.outer, right_ - corner.outer};
-    }
-    // The pixels of row y inside a one-pixel outline.
-    Span inside(std::int64_t y) const {
-        // The first and last rows of the figure are all outline; a narrow corner ellipse may
-        // leave the box's own top and bottom rows empty.
-        if (isEmpty() || y <= top_ || y >= bottom_ - 1) return {};
-        const QuarterRow corner = cornerRow(y);
-        if (corner.isEmpty()) return {};
-        // Next to an empty row the row is all outline. (A corner too large to walk has no
+        const Span row{left_ + corner.outer, right_ - corner.outer};
+        // The first and last rows of the figure are all outline; so is a row next to an empty
+        // one, which a narrow corner ellipse may leave. (A corner too large to walk has no
         // empty rows: every row of the exact ellipse holds its centre pixels.)
-        if (emptyCornerRows_ && (cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty())) return {};
-        return {left_ + corner.inner + 1, right_ - 1 - corner.inner};
+        if (y == top_ || y >= bottom_ - 1) return {row, {}};
+        if (emptyCornerRows_ && (cornerRow(y - 1).isEmpty() || cornerRow(y + 1).isEmpty())) return {row, {}};
+        return {row, {left_ + corner.inner + 1, right_ - 1 - corner.inner}};
     }
     // Where pixel (x, y) of a rounded figure's one-pixel outline lies along it, counted from
     // the outer pixel of the top-right corner's middle row and on anticlockwise: the top-right

@@ -18,7 +18,8 @@ struct OutlineRow {
 };
 
 OutlineRow outlineRow(const RoundedBox& box, std::int64_t y) {
-    const Span row = box.row(y), inside = box.inside(y).intersected(row);
+    const RoundedBox::RowParts parts = box.rowParts(y);
+    const Span row = parts.row, inside = parts.inside.intersected(row);
     if (row.isEmpty()) return {0, 0, 0, 0, true};
     if (inside.isEmpty()) return {row.begin, row.end - 1, row.begin, row.end - 1, false};
     return {row.begin, inside.begin - 1, inside.end, row.end - 1, false};
