@@ -106,7 +106,7 @@ void Canvas::drawClosed(const RoundedBox& box) {
         drawThinClosed(painter, box);
         return;
     }
-    if (WideOutline::strokes(box)) {
+    if (WideOutline::strokes(box, width)) {
         drawStrokedClosed(painter, box, width);
         return;
     }

@@ -184,8 +184,9 @@ private:
 
 }  // namespace
 
-bool WideOutline::strokes(const RoundedBox& box) {
-    return box.isRounded() && box.cornerWidth() <= largestWalkedEllipse && box.cornerHeight() <= largestWalkedEllipse;
+bool WideOutline::strokes(const RoundedBox& box, std::int64_t width) {
+    return box.isRounded() && box.cornerWidth() <= largestWalkedEllipse && box.cornerHeight() <= largestWalkedEllipse &&
+           width <= largestWalkedEllipse;
 }
 
 WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows, Span columns) {

@@ -17,8 +17,10 @@ namespace doodle {
 
 class WideOutline {
 public:
-    // Whether the box can be stroked: rounded, with a walked corner.
-    static bool strokes(const RoundedBox& box);
+    // Whether the box can be stroked: rounded, with a walked corner, and a pen no wider than
+    // the widest walked ellipse (its shape is kept row by row; a wider pen covers everything
+    // within 65536 pixels of the outline, and the figure grown and shrunk by it serves).
+    static bool strokes(const RoundedBox& box, std::int64_t width);
 
     // Only rows within `rows` are built, and only columns within `columns` are exact: a span
     // reaching past them may end short, one pixel beyond them.

@@ -297,6 +297,21 @@ TEST(CanvasEllipse, WideOutlineIsCentredOnTheEdge) {
     EXPECT_EQ(middleColumn, std::string(10, '.') + "#####" + std::string(31, 'r') + "#####" + std::string(9, '.'));
 }
 
+// A pen far wider than the picture covers all of it round an ellipse or a rounded rectangle,
+// without the pen's shape being made row by row (which would take gigabytes).
+TEST(CanvasEllipse, PenWiderThanAnyPictureCoversIt) {
+    for (const int width : {1 << 20, 1 << 30}) {
+        Bitmap bitmap(40, 30);
+        Canvas canvas(bitmap);
+        canvas.pen().width = width;
+        canvas.setBrush({brushColour, BrushStyle::bsSolid});
+        canvas.ellipse(5, 5, 30, 25);
+        canvas.roundRect(-100, -100, 200, 200, 60, 60);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) ASSERT_EQ(bitmap.pixel(x, y), penColour) << x << "," << y << " width " << width;
+    }
+}
+
 // The corners are the four quarters of the ellipse as wide and high as the corner size; the
 // sides between them are straight. Negative corner sizes count by their magnitude.
 TEST(CanvasRoundRect, CornersAreQuartersOfTheCornerEllipse) {
