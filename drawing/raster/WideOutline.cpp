@@ -112,8 +112,9 @@ struct OutlineRows {
 template <class Value>
 struct PenReach {
     std::int64_t width, half;
+    // Each row no narrower than the one further from the middle: the walk that makes the
+    // pen's shape only ever moves outwards from its middle row to its edge.
     std::vector<Value> left, right;
-    bool roundish = true;  // each row no narrower than the one further from the middle
 
     explicit PenReach(std::int64_t width) : width(width), half(width / 2) {
         const std::vector<QuarterRow>& shape = penShape(width);
@@ -124,7 +125,6 @@ struct PenReach {
             left[row(j)] = Value(-half + r.outer);
             right[row(j)] = Value(-half + width - 1 - r.outer);
         }
-        for (std::size_t k = 1; k < shape.size(); ++k) roundish = roundish && shape[k].outer <= shape[k - 1].outer;
     }
     // Figure rows whose pen reaches picture row y.
     Span sources(std::int64_t y) const { return {y - (width - 1 - half), y + half + 1}; }
@@ -261,7 +261,7 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         for (const OutlineRows<Value>* part : {&upper, &lower}) {
             const Span rows = from.intersected(part->rows());
             if (rows.isEmpty()) continue;
-            if (!pen.roundish || part->widening == 0) {
+            if (part->widening == 0) {
                 reach.takeOuter(*part, rows, pen, y);
                 reach.takeInner(*part, rows, pen, y);
                 continue;
@@ -278,10 +278,10 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         }
         const Span sides = from.intersected(straight);
         if (!sides.isEmpty()) {
-            // The pen's widest row among those the straight rows put here: its shape is
-            // narrowest at its top and bottom rows and widest in the middle.
-            const std::int64_t j = std::clamp(penMiddle, y - (sides.end - 1) + pen.half, y - sides.begin + pen.half);
-            reach.take(outlineAt(sides.begin).movedBy(pen, pen.row(j)));
+            // The straight rows all have one outline: only the pen's widest row among those
+            // they put here counts, the one nearest its middle.
+            const std::int64_t nearJ = y - (sides.end - 1) + pen.half, farJ = y - sides.begin + pen.half;
+            reach.take(outlineAt(sides.begin).movedBy(pen, pen.row(std::clamp(penMiddle, nearJ, farJ))));
         }
         if (reach.left > reach.right) continue;
         const auto clip = [&](Value v) { return std::clamp(v, first, last); };

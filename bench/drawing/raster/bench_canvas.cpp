@@ -1,7 +1,7 @@
 // One mouse move of a drag on the 1024 x 768 picture: erase the old rubber band (not-xor),
 // draw the new one (not-xor) and take the region the window must repaint. Aim: well under
-// 1 ms per move at pen width 1 and under 16 ms (one frame) at width 2000. Width 8 shows the
-// cost of stroking ellipses and rounded rectangles pixel to pixel round their outline.
+// 1 ms per move at pen width 1 and under 16 ms (one frame) at width 2000. Widths 8 and 20
+// show the cost of stroking ellipses and rounded rectangles round their outline.
 // Also a free-hand stroke of 1000 segments, and Qt's own painter doing the same rubber band
 // with its not-xor raster operation as a reference for the rectangle and the ellipse.
 #include "Canvas.h"
