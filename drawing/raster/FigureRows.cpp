@@ -5,10 +5,6 @@
 
 namespace doodle {
 
-namespace {
-
-// Row y of the exact ellipse inscribed in a box width x height, in the box's own columns
-// [0, width): the pixels whose centres lie inside it, at least the centre pixel(s) of a row.
 Span exactEllipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
     const double a = width / 2.0, b = height / 2.0;
     const double dy = (y + 0.5) - b;
@@ -23,7 +19,6 @@ Span exactEllipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
     return even ? Span{centre - 1 - j, centre + j + 1} : Span{centre - j, centre + j + 1};
 }
 
-}  // namespace
 
 std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height) {
     const std::int64_t rowCount = (height + 1) / 2;

@@ -22,6 +22,10 @@ struct QuarterRow {
 // other quarters are its mirror images. A box at most 2 wide is all outline.
 std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height);
 
+// Row y of the exact ellipse inscribed in a box width x height, in the box's own columns
+// [0, width): the pixels whose centres lie inside it, at least the centre pixel(s) of a row.
+Span exactEllipseRow(std::int64_t width, std::int64_t height, std::int64_t y);
+
 // Largest corner ellipse measured with the integer walk; larger ones (only far beyond any
 // picture) take their rows from the exact ellipse, which needs no walk.
 inline constexpr std::int64_t largestWalkedEllipse = std::int64_t{1} << 17;

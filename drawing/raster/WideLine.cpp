@@ -33,14 +33,14 @@ std::int64_t ceilOfQuotient(std::int64_t t, std::int64_t dx, std::int64_t dy, do
 
 }  // namespace
 
-const std::vector<QuarterRow>& penShape(std::int64_t width) {
+PenShape::PenShape(std::int64_t width) : width_(width) {
+    if (width <= largestWalkedEllipse) quarter_ = quarterEllipse(width, width);
+}
+
+const PenShape& penShape(std::int64_t width) {
     // A free-hand stroke draws many short lines with one pen: its shape is made once.
-    thread_local std::int64_t madeFor = -1;
-    thread_local std::vector<QuarterRow> shape;
-    if (madeFor != width) {
-        shape = quarterEllipse(width, width);
-        madeFor = width;
-    }
+    thread_local PenShape shape(1);
+    if (shape.width() != width) shape = PenShape(width);
     return shape;
 }
 
@@ -49,10 +49,9 @@ WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64
     build(x0, y0, x1, y1, width);
 }
 
-WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
-                   const std::vector<QuarterRow>& end)
+WideLine::WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, const PenShape& end)
     : end_(end) {
-    build(x0, y0, x1, y1, width);
+    build(x0, y0, x1, y1, end.width());
 }
 
 void WideLine::build(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width) {
@@ -90,9 +89,8 @@ Span WideLine::endRow(std::int64_t cx, std::int64_t cy, std::int64_t y) const {
     // The pen's shape covers [c - width / 2, c - width / 2 + width) both ways.
     const std::int64_t left = cx - width_ / 2, j = y - (cy - width_ / 2);
     if (j < 0 || j >= width_) return {};
-    const std::int64_t half = std::int64_t(end_.size());
-    const QuarterRow& r = end_[std::size_t(j < half ? j : width_ - 1 - j)];
-    return {left + r.outer, left + width_ - r.outer};
+    const std::int64_t outer = end_.outer(j);
+    return {left + outer, left + width_ - outer};
 }
 
 Span WideLine::bodyRow(std::int64_t y) const {

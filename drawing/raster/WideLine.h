@@ -17,15 +17,33 @@ struct RowSpans {
     int count = 0;
 };
 
-// The pen's shape for a width: quarterEllipse(width, width), kept for the last width asked.
-const std::vector<QuarterRow>& penShape(std::int64_t width);
+// The pen's shape, an integer ellipse width x width: quarterEllipse(width, width) for pens up
+// to largestWalkedEllipse wide; wider ones (far wider than any picture, which the pen then
+// covers) take their rows from the exact ellipse, so no pen needs rows kept for it.
+class PenShape {
+public:
+    explicit PenShape(std::int64_t width);
+    std::int64_t width() const { return width_; }
+    // Where row j of the pen (0 at its top, width - 1 at its bottom) begins, from its left edge;
+    // the row ends as far from the right edge.
+    std::int64_t outer(std::int64_t j) const {
+        const std::int64_t k = j < (width_ + 1) / 2 ? j : width_ - 1 - j;
+        return quarter_.empty() ? exactEllipseRow(width_, width_, k).begin : quarter_[std::size_t(k)].outer;
+    }
+
+private:
+    std::int64_t width_;
+    std::vector<QuarterRow> quarter_;
+};
+
+// The pen's shape for a width, kept for the last width asked.
+const PenShape& penShape(std::int64_t width);
 
 class WideLine {
 public:
     WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width);
-    // The same, with the pen's shape given: quarterEllipse(width, width), which must outlive it.
-    WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
-             const std::vector<QuarterRow>& end);
+    // The same, with the pen's shape given, which must outlive it.
+    WideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, const PenShape& end);
     WideLine(const WideLine&) = delete;
     WideLine& operator=(const WideLine&) = delete;
 
@@ -47,7 +65,7 @@ private:
     RowSpans joined(Span body, std::int64_t y) const;
 
     std::int64_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0, width_ = 0;
-    const std::vector<QuarterRow>& end_;  // the pen's shape, a quarter of it
+    const PenShape& end_;
     struct Edge {
         std::int64_t top, bottom;  // rows [top, bottom) the edge crosses
         std::int64_t x, dx;        // where it starts on row top, and its change to row bottom

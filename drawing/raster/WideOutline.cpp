@@ -43,8 +43,8 @@ void addOutside(Span span, Span a, Span b, std::int64_t dy, std::vector<StepCorn
     if (!span.isEmpty()) out.push_back({dy, span});
 }
 
-std::vector<StepCorner> stepCorners(int dx, int dy, std::int64_t width, const std::vector<QuarterRow>& shape) {
-    const WideLine step(0, 0, dx, dy, width, shape), start(0, 0, 0, 0, width, shape), end(dx, dy, dx, dy, width, shape);
+std::vector<StepCorner> stepCorners(int dx, int dy, const PenShape& shape) {
+    const WideLine step(0, 0, dx, dy, shape), start(0, 0, 0, 0, shape), end(dx, dy, dx, dy, shape);
     std::vector<StepCorner> corners;
     const Span rows = step.rows();
     for (std::int64_t y = rows.begin; y < rows.end; ++y) {
@@ -61,8 +61,8 @@ const std::vector<StepCorner>* stepCornersFor(std::int64_t width) {
     thread_local std::int64_t madeFor = -1;
     thread_local std::vector<StepCorner> corners[4];
     if (madeFor != width) {
-        const std::vector<QuarterRow>& shape = penShape(width);
-        for (int d = 0; d < 4; ++d) corners[d] = stepCorners(d & 1 ? 1 : -1, d & 2 ? 1 : -1, width, shape);
+        const PenShape& shape = penShape(width);
+        for (int d = 0; d < 4; ++d) corners[d] = stepCorners(d & 1 ? 1 : -1, d & 2 ? 1 : -1, shape);
         madeFor = width;
     }
     return corners;
@@ -117,13 +117,13 @@ struct PenReach {
     std::vector<Value> left, right;
 
     explicit PenReach(std::int64_t width) : width(width), half(width / 2) {
-        const std::vector<QuarterRow>& shape = penShape(width);
+        const PenShape& shape = penShape(width);
         constexpr Value far = OutlineRows<Value>::far;
         left.assign(std::size_t(width) + 2 * lanes, far), right.assign(std::size_t(width) + 2 * lanes, -far);
         for (std::int64_t j = 0; j < width; ++j) {
-            const QuarterRow& r = shape[std::size_t(j < std::int64_t(shape.size()) ? j : width - 1 - j)];
-            left[row(j)] = Value(-half + r.outer);
-            right[row(j)] = Value(-half + width - 1 - r.outer);
+            const std::int64_t outer = shape.outer(j);
+            left[row(j)] = Value(-half + outer);
+            right[row(j)] = Value(-half + width - 1 - outer);
         }
     }
     // Figure rows whose pen reaches picture row y.

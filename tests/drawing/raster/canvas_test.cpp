@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -297,19 +298,24 @@ TEST(CanvasEllipse, WideOutlineIsCentredOnTheEdge) {
     EXPECT_EQ(middleColumn, std::string(10, '.') + "#####" + std::string(31, 'r') + "#####" + std::string(9, '.'));
 }
 
-// A pen far wider than the picture covers all of it round an ellipse or a rounded rectangle,
-// without the pen's shape being made row by row (which would take gigabytes).
-TEST(CanvasEllipse, PenWiderThanAnyPictureCoversIt) {
-    for (const int width : {1 << 20, 1 << 30}) {
-        Bitmap bitmap(40, 30);
-        Canvas canvas(bitmap);
-        canvas.pen().width = width;
-        canvas.setBrush({brushColour, BrushStyle::bsSolid});
-        canvas.ellipse(5, 5, 30, 25);
-        canvas.roundRect(-100, -100, 200, 200, 60, 60);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) ASSERT_EQ(bitmap.pixel(x, y), penColour) << x << "," << y << " width " << width;
-    }
+// A pen far wider than the picture covers all of it round a line, an ellipse or a rounded
+// rectangle, without the pen's shape being kept row by row (which would take gigabytes).
+TEST(CanvasFigures, PenWiderThanAnyPictureCoversIt) {
+    const std::vector<std::function<void(Canvas&)>> figures = {
+        [](Canvas& c) { c.moveTo(5, 5), c.lineTo(30, 20); },
+        [](Canvas& c) { c.ellipse(5, 5, 30, 25); },
+        [](Canvas& c) { c.roundRect(-100, -100, 200, 200, 60, 60); },
+    };
+    for (const int width : {1 << 20, 1 << 30, INT_MAX})
+        for (const auto& figure : figures) {
+            Bitmap bitmap(40, 30);
+            Canvas canvas(bitmap);
+            canvas.pen().width = width;
+            canvas.setBrush({brushColour, BrushStyle::bsSolid});
+            figure(canvas);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) ASSERT_EQ(bitmap.pixel(x, y), penColour) << x << "," << y << " width " << width;
+        }
 }
 
 // The corners are the four quarters of the ellipse as wide and high as the corner size; the
