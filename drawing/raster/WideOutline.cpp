@@ -311,7 +311,7 @@ void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
     const std::vector<QuarterRow>& corner = box.corner();
     const std::int64_t right = box.right() - 1, bottom = box.bottom() - 1;
     for (std::size_t k = 1; k < corner.size(); ++k) {
-        if (corner[k - 1].outer != corner[k].inner + 1) continue;
+        if (corner[k].isEmpty() || corner[k - 1].outer != corner[k].inner + 1) continue;
         const std::int64_t in = corner[k].inner, down = std::int64_t(k);
         addCorners(box.left() + in, box.top() + down, 1, -1);
         addCorners(right - in, box.top() + down, -1, -1);
