@@ -38,12 +38,11 @@ struct ColourBlock {
     }
 };
 
-// Every pixel of the run: not-xor is p XOR (NOT colour), copy is the colour itself.
+// Every pixel of the run: not-xor is p XOR (NOT colour), copy is the colour itself. Whole
+// blocks first; a short run (the ends of wide lines) is not worth making a block for.
 void paintRun(std::uint8_t* p, int count, Colour colour, PenMode mode) {
     constexpr int blockBytes = ColourBlock::pixels * Bitmap::bytesPerPixel;
-    if (count < ColourBlock::pixels) {
-        // Short runs, the ends of wide lines: not worth making a block.
-    } else if (mode == PenMode::pmNotXor) {
+    if (count >= ColourBlock::pixels && mode == PenMode::pmNotXor) {
         const ColourBlock block(~colour & 0xFFFFFF);
         for (; count >= ColourBlock::pixels; count -= ColourBlock::pixels, p += blockBytes) {
             std::uint64_t old[ColourBlock::words];
@@ -51,7 +50,7 @@ void paintRun(std::uint8_t* p, int count, Colour colour, PenMode mode) {
             for (int w = 0; w < ColourBlock::words; ++w) old[w] ^= block.word[w];
             std::memcpy(p, old, sizeof old);
         }
-    } else {
+    } else if (count >= ColourBlock::pixels) {
         const ColourBlock block(colour);
         for (; count >= ColourBlock::pixels; count -= ColourBlock::pixels, p += blockBytes)
             std::memcpy(p, block.word, sizeof block.word);
