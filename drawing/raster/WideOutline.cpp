@@ -250,12 +250,14 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         if (from.isEmpty()) continue;
         // Most rows of a wide pen are settled by the figure row nearest them alone: it reaches
         // past the columns on both sides and leaves no gap between the sides.
-        const std::int64_t nearest = std::clamp(y, from.begin, from.end - 1);
-        const Reach<Value> guess = mayCoverRows ? outlineAt(nearest).movedBy(pen, pen.index(y, nearest)) : Reach<Value>{};
-        if (mayCoverRows && guess.left <= first && guess.right >= last && guess.leftInner + 1 >= guess.rightInner) {
-            put(y, {origin + first, origin + last + 1});
-            ++coveredRows_;
-            continue;
+        if (mayCoverRows) {
+            const std::int64_t nearest = std::clamp(y, from.begin, from.end - 1);
+            const Reach<Value> guess = outlineAt(nearest).movedBy(pen, pen.index(y, nearest));
+            if (guess.left <= first && guess.right >= last && guess.leftInner + 1 >= guess.rightInner) {
+                put(y, {origin + first, origin + last + 1});
+                ++coveredRows_;
+                continue;
+            }
         }
         Reach<Value> reach;
         for (const OutlineRows<Value>* part : {&upper, &lower}) {
@@ -323,14 +325,9 @@ void WideOutline::addStepCorners(const RoundedBox& box, std::int64_t width) {
 void WideOutline::add(std::int64_t y, Span span) {
     Piece* row = &spans_[std::size_t(y - rows_.begin) * maxSpans];
     int& count = counts_[std::size_t(y - rows_.begin)];
+    // Merge with every span it overlaps or touches, keeping the row in order.
     int first = 0;
     while (first < count && row[first].end < span.begin) ++first;
-    // Most often the span lies in or just beside one span of the row, which takes it in.
-    if (first < count && row[first].begin <= span.end && (first + 1 == count || span.end < row[first + 1].begin)) {
-        row[first] = {std::min(span.begin, row[first].begin), std::max(span.end, row[first].end)};
-        return;
-    }
-    // Else merge with every span it overlaps or touches, keeping the row in order.
     int last = first;
     while (last < count && row[last].begin <= span.end) {
         span = {std::min(span.begin, row[last].begin), std::max(span.end, row[last].end)};
