@@ -194,6 +194,9 @@ private:
     void LoadPicture(const QString& path);
     QImage PictureForSaving();
 
+    // Whether a band is on the picture now: the selection outline, or a shape tool's rubber
+    // band while it is dragged (the shortcuts reach Save, Print and Copy during a drag).
+    bool bandOnPicture() const;
     // The picture as it is beneath the band now on it.
     doodle::Bitmap pictureWithoutBand();
 
