@@ -17,6 +17,7 @@
 #include "ImageControl.h"
 #include "ListBox.h"
 #include "MessageBoxes.h"
+#include "PadTools.h"
 #include "PictureHistory.h"
 #include "PaintBox.h"
 #include "StatusBar.h"
@@ -41,8 +42,6 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QToolButton;
-
-enum class TPadTool : std::uint8_t { ptLine, ptRectangle, ptEllipse, ptRoundRect, ptRectSelect, ptFreeForm };
 
 // Picture point of the last mouse-down on the drawing surface; pastes are placed there.
 extern doodle::Point LastClickPt;
