@@ -12,12 +12,7 @@
 
 using namespace doodle;
 
-void TMainForm::connectClipboardAndPrintHandlers() {
-    connect(mmiEdit, &QAction::triggered, this, guard(&TMainForm::mmiEditClick));
-    connect(mmiCut, &QAction::triggered, this, guard(&TMainForm::mmiCutClick));
-    connect(mmiCopy, &QAction::triggered, this, guard(&TMainForm::mmiCopyClick));
-    connect(mmiPaste, &QAction::triggered, this, guard(&TMainForm::mmiPasteClick));
-    connect(Print1, &QAction::triggered, this, guard(&TMainForm::Print1Click));
+void TMainForm::connectPasteBox() {
     connect(pbPasteBox, &PaintBox::paint, this, guard(&TMainForm::pbPasteBoxPaint));
     connect(pbPasteBox, &PaintBox::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {

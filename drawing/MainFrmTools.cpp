@@ -38,17 +38,7 @@ bool isShapeTool(TPadTool tool) { return tool != TPadTool::ptRectSelect && tool 
 
 void TMainForm::DrawToolShape(Point A, Point B, PenMode Mode) {
     canvas_.pen().mode = Mode;
-    switch (CurrentTool) {
-    case TPadTool::ptLine:
-        canvas_.moveTo(A.x, A.y);
-        canvas_.lineTo(B.x, B.y);
-        break;
-    case TPadTool::ptRectangle:
-    case TPadTool::ptRectSelect: canvas_.rectangle(A.x, A.y, B.x, B.y); break;
-    case TPadTool::ptEllipse: canvas_.ellipse(A.x, A.y, B.x, B.y); break;
-    case TPadTool::ptRoundRect: canvas_.roundRect(A.x, A.y, B.x, B.y, (A.x - B.x) / 2, (A.y - B.y) / 2); break;
-    case TPadTool::ptFreeForm: break;
-    }
+    drawToolShape(canvas_, CurrentTool, A, B);
     shapeRect_ = showChanges();
 }
 
