@@ -216,6 +216,9 @@ private:
     // Hands what the canvas changed since the last call to the surface, and returns it.
     doodle::Rect showChanges();
     void setPenWidthFromEdit();
+    // Whether a band is on the picture now: the selection outline, or a shape tool's rubber
+    // band while it is dragged (the shortcuts reach Save, Print and Copy during a drag).
+    bool bandOnPicture() const;
     // The picture as it is beneath the band now on it.
     doodle::Bitmap pictureWithoutBand();
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists

@@ -58,9 +58,11 @@ void TMainForm::eraseBand() {
     canvas_.setBrush(brush);
 }
 
+bool TMainForm::bandOnPicture() const { return SelectionShown || (Dragging && isShapeTool(CurrentTool)); }
+
 Bitmap TMainForm::pictureWithoutBand() {
     Bitmap copy = Picture();
-    if (!SelectionShown) return copy;
+    if (!bandOnPicture()) return copy;
     // The one routine that removes the band, run on the copy; the canvas goes back to the
     // picture however it leaves.
     struct BackToPicture {
