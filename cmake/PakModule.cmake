@@ -22,3 +22,16 @@ function(pak_add_test name)
   target_link_libraries(${name} PRIVATE pak_test_main pak ql GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
+
+# pak_use_parallel(NAME): the module's kernels run pieces on several threads through
+# modules/common/parallel_for.h. On oneTBB's pool; the thread-sanitizer tree uses plain threads,
+# whose start and join the sanitizer sees.
+find_package(TBB REQUIRED)
+function(pak_use_parallel name)
+  if(DOODLE_SANITIZE STREQUAL "thread")
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/modules/common/parallel_for_threads.cpp)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/modules/common/parallel_for.cpp)
+    target_link_libraries(${name} PRIVATE TBB::tbb)
+  endif()
+endfunction()
