@@ -157,6 +157,7 @@ void TMainForm::createToolBar() {
     ToolBar1->setGeometry(0, 0, 85, 98);
 
     ImageList1 = toolPictures();
+    ImageList2 = paintToolPictures();
     // Two buttons to a row, wrapped to the bar's width.
     constexpr int ButtonWidth = 42;
     constexpr int ButtonHeight = 31;
@@ -177,7 +178,9 @@ void TMainForm::addToolButton(const ToolButtonInfo& info, QWidget* bar, QRect pl
     const int i = static_cast<int>(info.tool);
     QToolButton* button = named(new QToolButton(bar), info.name);
     button->setGeometry(place);
-    button->setIcon(QIcon(QPixmap::fromImage(ImageList1[static_cast<size_t>(i)])));
+    const auto picture = static_cast<size_t>(i);
+    const QImage& image = isPaintTool(info.tool) ? ImageList2[picture - ImageList1.size()] : ImageList1[picture];
+    button->setIcon(QIcon(QPixmap::fromImage(image)));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(info.hint);
     button->setAutoRaise(true);

@@ -88,8 +88,9 @@ public:
     QToolButton* sbRoundRect;
     QToolButton* sbRectSelect;
     QToolButton* sbFreeForm;
-    // The painting tools' bar beside the first (ToolButtons.h).
+    // The painting tools' bar beside the first (ToolButtons.h), and their pictures.
     QWidget* ToolBar2;
+    std::vector<QImage> ImageList2;
     QToolButton* sbFloodFill;
     QToolButton* sbColorPicker;
     QToolButton* sbEraser;

@@ -67,13 +67,16 @@ QImage sketchPicture(Sketch sketch) {
     return picture;
 }
 
-}  // namespace
-
-std::vector<QImage> toolPictures() {
+std::vector<QImage> sketchPictures(std::initializer_list<Sketch> sketches) {
     std::vector<QImage> pictures;
-    for (Sketch sketch : {line, rectangle, ellipse, roundRect, rectSelect, freeForm, floodFill, colorPicker, eraser, text})
-        pictures.push_back(sketchPicture(sketch));
+    for (Sketch sketch : sketches) pictures.push_back(sketchPicture(sketch));
     return pictures;
 }
+
+}  // namespace
+
+std::vector<QImage> toolPictures() { return sketchPictures({line, rectangle, ellipse, roundRect, rectSelect, freeForm}); }
+
+std::vector<QImage> paintToolPictures() { return sketchPictures({floodFill, colorPicker, eraser, text}); }
 
 }  // namespace doodle
