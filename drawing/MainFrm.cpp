@@ -3,9 +3,11 @@
 
 #include "MenuItems.h"
 #include "NamedControls.h"
+#include "ScreenPlacement.h"
 #include "ToolButtons.h"
 #include "ToolPictures.h"
 #include "Unit1.h"
+#include "WindowBorders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -61,7 +62,7 @@ ListBox* styleList(QWidget* parent, const char* name, const QStringList& items, 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplication::beep(); }) {
     setObjectName("MainForm");
     setWindowTitle("Doodlebox");
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlags(SizeableNoMaximiseBorder);
     // The form's own font rather than the desktop's, set first so every control takes it.
     QFont formFont("MS Sans Serif");
     formFont.setPixelSize(12);
@@ -84,8 +85,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     sbxMain->setParent(client);
 
     resize(ClientWidth, ClientHeight + mmMain->sizeHint().height());
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 
     setUpFileDialogs();
     setAcceptDrops(true);
