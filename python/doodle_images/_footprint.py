@@ -8,6 +8,8 @@ import numbers
 
 import numpy as np
 
+from ._host_limits import as_double
+
 # How far each connectivity number reaches along each axis; the 2-d ones stay within a plane.
 _CONNECTIVITY_REACH = {0: (), 1: (), 4: (1, 1), 8: (1, 1), 6: (1, 1, 1), 18: (1, 1, 1), 26: (1, 1, 1)}
 
@@ -16,7 +18,7 @@ def domain(footprint):
     """The footprint as the modules take it: a connectivity number, or a double array of 0s and 1s."""
     if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
         return float(footprint)
-    return np.asarray(footprint, dtype=np.float64)
+    return as_double(footprint)
 
 
 def connectivity(footprint):

@@ -4,6 +4,7 @@ import numpy as np
 from . import _core
 from ._footprint import domain as _domain
 from ._footprint import connectivity as _connectivity
+from ._host_limits import as_double
 from ._layout import fits_reversed, reads_reversed, reversed_axes
 from ._packing import pack_rows, unpack_rows
 
@@ -38,7 +39,7 @@ def _morphology(op, image, footprint, heights, packed):
     elif heights is None:
         method, h = f"{op}_gray_flat", _flat_heights(domain)
     else:
-        method, h = f"{op}_gray_nonflat", np.asarray(heights, dtype=np.float64)
+        method, h = f"{op}_gray_nonflat", as_double(heights)
     if reads_reversed(image) and fits_reversed(image, domain, h):
         # Every method treats the axes alike: on the reversed axes, in place, C order back.
         n = image.ndim
