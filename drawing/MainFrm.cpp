@@ -1,6 +1,7 @@
 // TMainForm: the window, its controls, its lifetime and the exception boundary.
 #include "MainFrm.h"
 
+#include "MenuItems.h"
 #include "NamedControls.h"
 #include "ToolButtons.h"
 #include "ToolPictures.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,43 +97,17 @@ TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::createMenu() {
     mmMain = named(menuBar(), "mmMain");
-    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(name);
-        return action;
-    };
-    auto separator = [](QMenu* menu, const char* name) {
-        QAction* action = menu->addSeparator();
-        action->setObjectName(name);
-        return action;
-    };
-    mmiFile = named(mmMain->addMenu("&File"), "mmiFile");
-    mmiNewFile = item(mmiFile, "mmiNewFile", "&New");
-    mmiOpenFile = item(mmiFile, "mmiOpenFile", "&Open...");
-    mmiSaveFile = item(mmiFile, "mmiSaveFile", "&Save");
-    mmiSaveAs = item(mmiFile, "mmiSaveAs", "Save &As...");
-    N1 = separator(mmiFile, "N1");
-    Print1 = item(mmiFile, "Print1", "P&rint");
-    N2 = separator(mmiFile, "N2");
-    mmiExit = item(mmiFile, "mmiExit", "E&xit");
-    mmiNewFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mmiOpenFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mmiSaveFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mmiSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    mmiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    Editt = named(mmMain->addMenu("&Edit"), "Editt");
-    createHistoryItems();
-    mmiEdit = item(Editt, "mmiEdit", "E&dit");
-    mmiCut = item(Editt, "mmiCut", "Cu&t");
-    mmiCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    mmiCopy = item(Editt, "mmiCopy", "&Copy");
-    mmiCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    mmiPaste = item(Editt, "mmiPaste", "&Paste");
-    mmiPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-
-    Help1 = named(mmMain->addMenu("&Help"), "Help1");
-    About1 = item(Help1, "About1", "&About");
+    for (const MenuInfo& menuInfo : mainMenus) {
+        QMenu* menu = named(mmMain->addMenu(menuInfo.caption), menuInfo.name);
+        this->*menuInfo.menu = menu;
+        for (const MenuItemInfo& info : menuInfo.items) {
+            QAction* action = info.caption ? menu->addAction(info.caption) : menu->addSeparator();
+            action->setObjectName(info.name);
+            if (info.shortcuts) action->setShortcuts(QKeySequence::listFromString(info.shortcuts));
+            if (info.handler) connect(action, &QAction::triggered, this, guard(info.handler));
+            this->*info.action = action;
+        }
+    }
 }
 
 void TMainForm::createToolPanel() {
@@ -209,13 +185,6 @@ void TMainForm::createDrawingArea() {
 }
 
 void TMainForm::connectHandlers() {
-    connect(mmiNewFile, &QAction::triggered, this, guard(&TMainForm::mmiNewFileClick));
-    connect(mmiOpenFile, &QAction::triggered, this, guard(&TMainForm::mmiOpenFileClick));
-    connect(mmiSaveFile, &QAction::triggered, this, guard(&TMainForm::mmiSaveFileClick));
-    connect(mmiSaveAs, &QAction::triggered, this, guard(&TMainForm::mmiSaveAsClick));
-    connect(mmiExit, &QAction::triggered, this, guard(&TMainForm::mmiExitClick));
-    connect(About1, &QAction::triggered, this, guard(&TMainForm::About1Click));
-
     for (const ToolButtonInfo& info : toolButtons) {
         QToolButton* button = this->*info.button;
         const auto handler = info.tool == TPadTool::ptLine ? &TMainForm::sbLineClick : &TMainForm::sbRectangleClick;
@@ -238,7 +207,7 @@ void TMainForm::connectHandlers() {
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
                 Guarded([&] { imgDrawingPadMouseUp(button, shift, x, y); });
             });
-    connectClipboardAndPrintHandlers();
+    connectPasteBox();
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {

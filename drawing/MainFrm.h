@@ -17,6 +17,7 @@
 #include "ImageControl.h"
 #include "ListBox.h"
 #include "MessageBoxes.h"
+#include "PadTools.h"
 #include "PictureHistory.h"
 #include "PaintBox.h"
 #include "StatusBar.h"
@@ -42,8 +43,6 @@ class QMenuBar;
 class QScrollArea;
 class QToolButton;
 
-enum class TPadTool : std::uint8_t { ptLine, ptRectangle, ptEllipse, ptRoundRect, ptRectSelect, ptFreeForm };
-
 // Picture point of the last mouse-down on the drawing surface; pastes are placed there.
 extern doodle::Point LastClickPt;
 
@@ -53,7 +52,8 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Controls, each with its name as objectName.
+    // ---- Controls, each with its name as objectName ----
+    // The main menu, built from the table in MenuItems.h.
     QMenuBar* mmMain;
     QMenu* mmiFile;
     QAction* mmiNewFile;
@@ -65,12 +65,16 @@ public:
     QAction* N2;
     QAction* mmiExit;
     QMenu* Editt;
+    QAction* mmiUndo;
+    QAction* mmiRedo;
+    QAction* N3;
     QAction* mmiEdit;
     QAction* mmiCut;
     QAction* mmiCopy;
     QAction* mmiPaste;
     QMenu* Help1;
     QAction* About1;
+    // The status bar, the tool panel and the drawing area.
     doodle::StatusBar* stbMain;
     QFrame* Panel1;
     QFrame* Panel2;
@@ -95,7 +99,6 @@ public:
     QScrollArea* sbxMain;
     doodle::ImageControl* imgDrawingPad;
     doodle::PaintBox* pbPasteBox;
-
     // Dialogs and boxes; tests script their answers.
     doodle::FileDialog OpenDialog{doodle::FileDialog::Kind::Open};
     doodle::FileDialog SaveDialog{doodle::FileDialog::Kind::Save};
@@ -103,8 +106,10 @@ public:
     doodle::ConfirmBox ConfirmBox;
     // The platform's default beep, sounded when the window closes.
     std::function<void()> Beep;
+    // The conversation with the shell's program manager.
+    doodle::DdeClientConv DdeClientConv1;
 
-    // State.
+    // ---- State ----
     TPadTool CurrentTool = TPadTool::ptLine;
     bool Dragging = false;
     doodle::Point DragStart;
@@ -116,18 +121,27 @@ public:
     QString FileName;
     std::unique_ptr<doodle::Bitmap> PasteBitmap;
     bool PastePending = false;
+    // The window that follows this one in the clipboard-viewer chain.
+    doodle::ClipboardViewer* NextViewer = nullptr;
 
     // The picture and the canvas that draws on it with the window's pen and brush.
     doodle::Bitmap& Picture() { return imgDrawingPad->Picture(); }
     doodle::Canvas& PictureCanvas() { return canvas_; }
 
-    // Window events.
+    // ---- The window and its lifetime (MainFrm.cpp) ----
     void FormCreate();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
     void FormDestroy();
+    // Runs a handler inside the window's one exception boundary: a failure is shown in the
+    // application's error box and the event loop goes on.
+    void Guarded(const std::function<void()>& handler);
+    // A slot that runs the handler through Guarded.
+    auto guard(void (TMainForm::*handler)()) {
+        return [this, handler] { Guarded([&] { (this->*handler)(); }); };
+    }
 
-    // Tools and the tool panel.
+    // ---- Tools, attributes and mouse drawing (MainFrmTools.cpp) ----
     void imgDrawingPadMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void imgDrawingPadMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
     void imgDrawingPadMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -137,82 +151,25 @@ public:
     void RgGrpFillOptionsClick();
     void penStyleClick();
     void Edit1Change();
+    void DrawToolShape(doodle::Point A, doodle::Point B, doodle::PenMode Mode);
+    void ApplyToolAttributes();
+    void ApplyBrushStyle();
 
-    // The File menu.
+    // ---- The File menu (MainFrmFiles.cpp) ----
     void mmiNewFileClick();
     void mmiOpenFileClick();
     void mmiSaveFileClick();
     void mmiSaveAsClick();
     void mmiExitClick();
-
-    // The Help menu.
-    void About1Click();
-
-    void DrawToolShape(doodle::Point A, doodle::Point B, doodle::PenMode Mode);
-    void ApplyToolAttributes();
-    void ApplyBrushStyle();
-
     // Opens path as Open does, without asking; a failure goes to the error box.
     void OpenAtStart(const QString& path);
 
-    // Runs a handler inside the window's one exception boundary: a failure is shown in the
-    // application's error box and the event loop goes on.
-    void Guarded(const std::function<void()>& handler);
-    // A slot that runs the handler through Guarded.
-    auto guard(void (TMainForm::*handler)()) {
-        return [this, handler] { Guarded([&] { (this->*handler)(); }); };
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // A picture file dropped on the window opens as Open does (MainFrmFiles.cpp).
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    void createMenu();
-    void createToolPanel();
-    void createToolBar();
-    void createDrawingArea();
-    void connectHandlers();
-    void setUpFileDialogs();
-
-    void chooseTool(TPadTool tool);
-    // The rubber band or selection outline between DragStart and DragEnd, in not-xor mode.
-    // Erasing draws it with the pen and brush it was drawn with, so that removing it restores
-    // the picture exactly even after the attributes changed.
-    void drawBand();
-    void eraseBand();
-    // Hands what the canvas changed since the last call to the surface, and returns it.
-    doodle::Rect showChanges();
-    void setPenWidthFromEdit();
-
-    // The save prompt; true when the operation may go on.
-    bool QuerySave();
-    bool Save();
-    bool SaveAs();
-    void LoadPicture(const QString& path);
-    QImage PictureForSaving();
-
-    // The picture as it is beneath the band now on it.
-    doodle::Bitmap pictureWithoutBand();
-
-    doodle::Bitmap noPicture_;  // drawn on only until the surface exists
-    doodle::Canvas canvas_{noPicture_};
-    // What the band now on the picture was drawn with.
-    doodle::Pen bandPen_;
-    doodle::Brush bandBrush_;
-
     // ---- Undo and redo (MainFrmHistory.cpp) ----
-public:
     // Every change to the picture's pixels is one step of the history, recorded after the
     // change: a finished shape or free-hand stroke, a Cut, a committed paste. Rubber bands and
     // the selection outline never are; they must be off the picture in the rectangle a step
     // records. New and Open start an empty history, Save marks the saved state, and undoing or
     // redoing sets Modified by whether the picture is back at that state.
-    QAction* mmiUndo;
-    QAction* mmiRedo;
-    QAction* N3;
     void mmiUndoClick();
     void mmiRedoClick();
     // Makes the change of the picture's pixels inside changed one undo step; call it once, right
@@ -223,8 +180,65 @@ public:
     void recordPictureChange(const doodle::Rect& changed);
     const doodle::PictureHistory& History() const { return history_; }
 
+    // ---- The Edit menu, the clipboard and the paste box (MainFrmClipboard.cpp) ----
+    void mmiEditClick();
+    void mmiCutClick();
+    void mmiCopyClick();
+    void mmiPasteClick();
+    void pbPasteBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void pbPasteBoxPaint();
+    void CopySelection(bool Cut);
+    void CommitPaste();
+    // Clipboard-viewer chain messages.
+    void WMDrawClipboard() override;
+    void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
+
+    // ---- Printing (MainFrmPrint.cpp) and the Help menu (MainFrm.cpp) ----
+    void Print1Click();
+    void About1Click();
+
 private:
-    void createHistoryItems();
+    // The window and its lifetime.
+    void closeEvent(QCloseEvent* event) override;
+    void createMenu();
+    void createToolPanel();
+    void createToolBar();
+    void createDrawingArea();
+    void connectHandlers();
+
+    // Tools, attributes and mouse drawing.
+    void chooseTool(TPadTool tool);
+    // The rubber band or selection outline between DragStart and DragEnd, in not-xor mode.
+    // Erasing draws it with the pen and brush it was drawn with, so that removing it restores
+    // the picture exactly even after the attributes changed.
+    void drawBand();
+    void eraseBand();
+    // Hands what the canvas changed since the last call to the surface, and returns it.
+    doodle::Rect showChanges();
+    void setPenWidthFromEdit();
+    // Whether a band is on the picture now: the selection outline, or a shape tool's rubber
+    // band while it is dragged (the shortcuts reach Save, Print and Copy during a drag).
+    bool bandOnPicture() const;
+    // The picture as it is beneath the band now on it.
+    doodle::Bitmap pictureWithoutBand();
+    doodle::Bitmap noPicture_;  // drawn on only until the surface exists
+    doodle::Canvas canvas_{noPicture_};
+    // What the band now on the picture was drawn with.
+    doodle::Pen bandPen_;
+    doodle::Brush bandBrush_;
+
+    // The File menu. A picture file dropped on the window opens as Open does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void setUpFileDialogs();
+    // The save prompt; true when the operation may go on.
+    bool QuerySave();
+    bool Save();
+    bool SaveAs();
+    void LoadPicture(const QString& path);
+    QImage PictureForSaving();
+
+    // Undo and redo.
     // An empty history at the picture as it is now, the saved state (start, New, Open).
     void startHistory();
     void updateHistoryItems();
@@ -234,40 +248,18 @@ private:
     doodle::PictureHistory history_;
     doodle::Rect shapeRect_;   // what the last DrawToolShape changed
     doodle::Rect strokeRect_;  // what the free-hand stroke in progress has changed
-    // ---- end of undo and redo ----
-    // ---- The Edit menu, the clipboard and the paste box (MainFrmClipboard.cpp); printing and
-    // the program group (MainFrmPrint.cpp).
-public:
-    // The window that follows this one in the clipboard-viewer chain.
-    doodle::ClipboardViewer* NextViewer = nullptr;
-    // The conversation with the shell's program manager.
-    doodle::DdeClientConv DdeClientConv1;
 
-    void mmiEditClick();
-    void mmiCutClick();
-    void mmiCopyClick();
-    void mmiPasteClick();
-    void pbPasteBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void pbPasteBoxPaint();
-    void CopySelection(bool Cut);
-    void CommitPaste();
-    void Print1Click();
-
-    // Clipboard-viewer chain messages.
-    void WMDrawClipboard() override;
-    void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
-
-protected:
+    // The clipboard and the paste box.
     // Some display servers tell only the focused window of clipboard changes: Paste is
     // checked again whenever the window becomes active.
     void changeEvent(QEvent* event) override;
-
-private:
-    void connectClipboardAndPrintHandlers();
+    void connectPasteBox();
     void updatePasteItem();
     void drawPasteBoxOutline();
-    void RegisterProgramGroup();
     doodle::Rect selectionInterior() const;
+
+    // The program group.
+    void RegisterProgramGroup();
 };
 
 // The program's main window; set by the program entry, null until then.

@@ -2,27 +2,8 @@
 #include "MainFrm.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QMenu>
 
 using namespace doodle;
-
-void TMainForm::createHistoryItems() {
-    QAction* first = Editt->actions().value(0);
-    auto add = [&](QAction* action, const char* name) {
-        action->setObjectName(name);
-        Editt->insertAction(first, action);
-        return action;
-    };
-    mmiUndo = add(new QAction("&Undo", Editt), "mmiUndo");
-    mmiUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mmiRedo = add(new QAction("&Redo", Editt), "mmiRedo");
-    mmiRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    N3 = add(new QAction(Editt), "N3");
-    N3->setSeparator(true);
-    connect(mmiUndo, &QAction::triggered, this, [this] { Guarded([this] { mmiUndoClick(); }); });
-    connect(mmiRedo, &QAction::triggered, this, [this] { Guarded([this] { mmiRedoClick(); }); });
-}
 
 void TMainForm::startHistory() {
     history_.reset(Picture());

@@ -38,17 +38,7 @@ bool isShapeTool(TPadTool tool) { return tool != TPadTool::ptRectSelect && tool 
 
 void TMainForm::DrawToolShape(Point A, Point B, PenMode Mode) {
     canvas_.pen().mode = Mode;
-    switch (CurrentTool) {
-    case TPadTool::ptLine:
-        canvas_.moveTo(A.x, A.y);
-        canvas_.lineTo(B.x, B.y);
-        break;
-    case TPadTool::ptRectangle:
-    case TPadTool::ptRectSelect: canvas_.rectangle(A.x, A.y, B.x, B.y); break;
-    case TPadTool::ptEllipse: canvas_.ellipse(A.x, A.y, B.x, B.y); break;
-    case TPadTool::ptRoundRect: canvas_.roundRect(A.x, A.y, B.x, B.y, (A.x - B.x) / 2, (A.y - B.y) / 2); break;
-    case TPadTool::ptFreeForm: break;
-    }
+    drawToolShape(canvas_, CurrentTool, A, B);
     shapeRect_ = showChanges();
 }
 
@@ -68,9 +58,11 @@ void TMainForm::eraseBand() {
     canvas_.setBrush(brush);
 }
 
+bool TMainForm::bandOnPicture() const { return SelectionShown || (Dragging && isShapeTool(CurrentTool)); }
+
 Bitmap TMainForm::pictureWithoutBand() {
     Bitmap copy = Picture();
-    if (!SelectionShown) return copy;
+    if (!bandOnPicture()) return copy;
     // The one routine that removes the band, run on the copy; the canvas goes back to the
     // picture however it leaves.
     struct BackToPicture {

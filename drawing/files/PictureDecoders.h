@@ -4,13 +4,22 @@
 #pragma once
 
 #include "Bitmap.h"
-#include "PictureFiles.h"
+#include "PictureError.h"
+#include "PictureLimits.h"
 
 #include <QIODevice>
 
 #include <cstdint>
 
 namespace doodle {
+
+// The formats read and written; a file's format comes from its name's extension.
+enum class PictureFormat { Jpeg, Bitmap, Png };
+
+// Decodes one picture from in (at its start; in.size() its length). Pictures of more than
+// maxPixels pixels, and files far longer than their picture can need, are refused from the
+// header alone. Throws PictureError.
+Bitmap decodePicture(QIODevice& in, PictureFormat format, std::int64_t maxPixels = kMaxPicturePixels);
 
 // in: positioned at the file's start; in.size() is the file's length.
 Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels);

@@ -1,7 +1,6 @@
 #include "PictureFiles.h"
 
-#include "JpegCodec.h"
-#include "PictureDecoders.h"
+#include "JpegWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,26 +23,6 @@ QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf('.');
     return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-enum class FileKind { Jpeg, Bitmap, Png, Unknown };
-
-FileKind kindOf(const QString& path) {
-    const QString extension = extensionOf(path).toLower();
-    if (extension == "jpg" || extension == "jpeg") return FileKind::Jpeg;
-    if (extension == "bmp") return FileKind::Bitmap;
-    if (extension == "png") return FileKind::Png;
-    return FileKind::Unknown;
-}
-
-std::optional<PictureFormat> readableFormat(FileKind kind) {
-    switch (kind) {
-        case FileKind::Jpeg: return PictureFormat::Jpeg;
-        case FileKind::Bitmap: return PictureFormat::Bitmap;
-        case FileKind::Png: return PictureFormat::Png;
-        case FileKind::Unknown: break;
-    }
-    return std::nullopt;
 }
 
 // What a path that is not a regular file names, for the message.
@@ -88,15 +67,14 @@ bool writePng(const QImage& picture, QIODevice& out) {
 
 // Every format we write can hold 24-bit colour; the BMP writer picks its depth from the
 // picture's, so 32-bit pixels without alpha give 24-bit files.
-bool writeContents(const QImage& picture, FileKind kind, QIODevice& out) {
-    switch (kind) {
-        case FileKind::Jpeg:
+bool writeContents(const QImage& picture, PictureFormat format, QIODevice& out) {
+    switch (format) {
+        case PictureFormat::Jpeg:
             encodeJpeg(picture, out);
             return true;
-        case FileKind::Png:
+        case PictureFormat::Png:
             return writePng(picture, out);
-        case FileKind::Bitmap:
-        case FileKind::Unknown:
+        case PictureFormat::Bitmap:
             return QImageWriter(&out, "bmp").write(picture.convertToFormat(QImage::Format_RGB32));
     }
     return false;
@@ -110,19 +88,18 @@ PictureError cannotWrite(const QString& path, const QFileDevice& file) {
 
 }  // namespace
 
-bool isJpegFileName(const QString& path) { return kindOf(path) == FileKind::Jpeg; }
-
-Bitmap decodePicture(QIODevice& in, PictureFormat format, std::int64_t maxPixels) {
-    switch (format) {
-        case PictureFormat::Jpeg: return decodeJpeg(in, maxPixels);
-        case PictureFormat::Bitmap: return decodeBitmapFile(in, maxPixels);
-        case PictureFormat::Png: return decodePng(in, maxPixels);
-    }
-    throw PictureError("Unknown picture format");
+std::optional<PictureFormat> formatOfName(const QString& path) {
+    const QString extension = extensionOf(path).toLower();
+    if (extension == "jpg" || extension == "jpeg") return PictureFormat::Jpeg;
+    if (extension == "bmp") return PictureFormat::Bitmap;
+    if (extension == "png") return PictureFormat::Png;
+    return std::nullopt;
 }
 
+bool isJpegFileName(const QString& path) { return formatOfName(path) == PictureFormat::Jpeg; }
+
 Bitmap readPicture(const QString& path) {
-    const std::optional<PictureFormat> format = readableFormat(kindOf(path));
+    const std::optional<PictureFormat> format = formatOfName(path);
     if (!format) throw PictureError(QString("Unknown picture file extension (.%1)").arg(extensionOf(path)));
     QFile file;
     const int fd = openRegularFile(path);
@@ -145,23 +122,12 @@ void writePicture(const QImage& picture, const QString& path) {
         throw PictureError(QString("Cannot create file %1: %2").arg(path, file.errorString()));
     bool written = false;
     try {
-        written = writeContents(picture, kindOf(path), file);
+        // Any name that is not JPEG or PNG gets a bitmap file.
+        written = writeContents(picture, formatOfName(path).value_or(PictureFormat::Bitmap), file);
     } catch (const DeviceWriteError&) {
         throw cannotWrite(path, file);
     }
     if (!written || !file.commit()) throw cannotWrite(path, file);
-}
-
-Bitmap newPicture(std::int64_t width, std::int64_t height) {
-    try {
-        return Bitmap(static_cast<int>(width), static_cast<int>(height));
-    } catch (const std::bad_alloc&) {
-        throw PictureError(QString("Not enough memory for a %1 x %2 picture").arg(width).arg(height));
-    }
-}
-
-PictureError fileTooLarge(std::int64_t width, std::int64_t height) {
-    return PictureError(QString("The file is far larger than its %1 x %2 picture can need").arg(width).arg(height));
 }
 
 }  // namespace doodle

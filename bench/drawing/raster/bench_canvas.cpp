@@ -5,6 +5,7 @@
 // Also a free-hand stroke of 1000 segments, and Qt's own painter doing the same rubber band
 // with its not-xor raster operation as a reference for the rectangle and the ellipse.
 #include "Canvas.h"
+#include "PadTools.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,23 +17,11 @@
 namespace doodle {
 namespace {
 
-enum class Tool { line, rectangle, ellipse, roundRect };
 const char* const toolNames[] = {"line", "rectangle", "ellipse", "roundRect"};
 
 constexpr int pictureWidth = 1024, pictureHeight = 768;
 constexpr Point dragStart{120, 90};
 
-void drawShape(Canvas& canvas, Tool tool, Point a, Point b) {
-    switch (tool) {
-    case Tool::line:
-        canvas.moveTo(a.x, a.y);
-        canvas.lineTo(b.x, b.y);
-        break;
-    case Tool::rectangle: canvas.rectangle(a.x, a.y, b.x, b.y); break;
-    case Tool::ellipse: canvas.ellipse(a.x, a.y, b.x, b.y); break;
-    case Tool::roundRect: canvas.roundRect(a.x, a.y, b.x, b.y, (a.x - b.x) / 2, (a.y - b.y) / 2); break;
-    }
-}
 
 // The pointer wanders over most of the picture so figures of many sizes are timed.
 Point pointerAt(long step) {
@@ -40,7 +29,7 @@ Point pointerAt(long step) {
 }
 
 void rubberBandStep(benchmark::State& state) {
-    const auto tool = static_cast<Tool>(state.range(0));
+    const auto tool = static_cast<TPadTool>(state.range(0));
     const int width = int(state.range(1));
     const bool hatched = state.range(2) != 0;
     Bitmap picture(pictureWidth, pictureHeight);
@@ -49,12 +38,12 @@ void rubberBandStep(benchmark::State& state) {
     canvas.setBrush({colours::red, hatched ? BrushStyle::bsDiagCross : BrushStyle::bsSolid});
     long step = 0;
     Point last = pointerAt(step);
-    drawShape(canvas, tool, dragStart, last);
+    drawToolShape(canvas, tool, dragStart, last);
     long repaintedPixels = 0;
     for (auto _ : state) {
         const Point next = pointerAt(++step);
-        drawShape(canvas, tool, dragStart, last);
-        drawShape(canvas, tool, dragStart, next);
+        drawToolShape(canvas, tool, dragStart, last);
+        drawToolShape(canvas, tool, dragStart, next);
         const Rect repaint = canvas.takeChangedRect();
         repaintedPixels += long(repaint.width()) * repaint.height();
         benchmark::DoNotOptimize(repaint);
@@ -82,7 +71,7 @@ void freeHandStroke(benchmark::State& state) {
 
 // Qt's painter, aliased, with its not-xor raster operation on a 32-bit image.
 void qtPainterRubberBandStep(benchmark::State& state) {
-    const auto tool = static_cast<Tool>(state.range(0));
+    const auto tool = static_cast<TPadTool>(state.range(0));
     const int width = int(state.range(1));
     QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -92,7 +81,7 @@ void qtPainterRubberBandStep(benchmark::State& state) {
     painter.setBrush(QColor(255, 0, 0));
     const auto draw = [&](Point b) {
         const QRect r = QRect(QPoint(dragStart.x, dragStart.y), QPoint(b.x - 1, b.y - 1)).normalized();
-        if (tool == Tool::ellipse)
+        if (tool == TPadTool::ptEllipse)
             painter.drawEllipse(r);
         else
             painter.drawRect(r);
@@ -118,8 +107,8 @@ void rubberBandArguments(benchmark::internal::Benchmark* b) {
 BENCHMARK(rubberBandStep)->Apply(rubberBandArguments)->ArgNames({"tool", "width", "hatched"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(freeHandStroke)->Arg(1)->Arg(20)->Arg(2000)->ArgName("width")->Unit(benchmark::kMicrosecond);
 BENCHMARK(qtPainterRubberBandStep)
-    ->Args({int(Tool::rectangle), 1})->Args({int(Tool::rectangle), 20})->Args({int(Tool::rectangle), 2000})
-    ->Args({int(Tool::ellipse), 1})->Args({int(Tool::ellipse), 20})->Args({int(Tool::ellipse), 2000})
+    ->Args({int(TPadTool::ptRectangle), 1})->Args({int(TPadTool::ptRectangle), 20})->Args({int(TPadTool::ptRectangle), 2000})
+    ->Args({int(TPadTool::ptEllipse), 1})->Args({int(TPadTool::ptEllipse), 20})->Args({int(TPadTool::ptEllipse), 2000})
     ->ArgNames({"tool", "width"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 // brush style and a range of widths, inside the picture and across its edges.
 #include "canvas_test_support.h"
 
+#include "PadTools.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +18,6 @@
 namespace doodle {
 namespace {
 
-enum class Tool { line, rectangle, ellipse, roundRect, freeHand };
 
 struct Drag {
     int x1, y1, x2, y2;
@@ -25,23 +26,11 @@ struct Drag {
 // Inside the picture, across its left and bottom edges, and a thin sliver.
 const Drag drags[] = {{6, 5, 41, 33}, {-13, 22, 30, 55}, {44, 2, 40, 37}, {20, 30, 21, 10}};
 
-void drawTool(Canvas& canvas, Tool tool, Drag d) {
-    switch (tool) {
-    case Tool::line:
-        canvas.moveTo(d.x1, d.y1);
-        canvas.lineTo(d.x2, d.y2);
-        break;
-    case Tool::rectangle: canvas.rectangle(d.x1, d.y1, d.x2, d.y2); break;
-    case Tool::ellipse: canvas.ellipse(d.x1, d.y1, d.x2, d.y2); break;
-    case Tool::roundRect: canvas.roundRect(d.x1, d.y1, d.x2, d.y2, (d.x1 - d.x2) / 2, (d.y1 - d.y2) / 2); break;
-    case Tool::freeHand: break;  // drawn segment by segment below
-    }
-}
 
 // A free-hand stroke: each segment is one figure of its own.
 const std::vector<Point> stroke = {{3, 4}, {9, 6}, {15, 14}, {15, 20}, {8, 30}, {30, 33}, {46, 10}, {52, 12}};
 
-using Combination = std::tuple<Tool, PenStyle, BrushStyle, int>;
+using Combination = std::tuple<TPadTool, PenStyle, BrushStyle, int>;
 
 class CanvasNotXor : public ::testing::TestWithParam<Combination> {
 protected:
@@ -55,22 +44,22 @@ protected:
 
     // Runs each figure of the combination on its own, with fn getting a fresh picture each time.
     void forEachFigure(const std::function<void(const std::function<void(Canvas&)>&)>& fn) const {
-        const Tool tool = std::get<0>(GetParam());
-        if (tool == Tool::freeHand) {
+        const TPadTool tool = std::get<0>(GetParam());
+        if (tool == TPadTool::ptFreeForm) {
             for (std::size_t i = 1; i < stroke.size(); ++i)
                 fn([i](Canvas& c) {
                     c.moveTo(stroke[i - 1].x, stroke[i - 1].y);
                     c.lineTo(stroke[i].x, stroke[i].y);
                 });
         } else {
-            for (Drag d : drags) fn([tool, d](Canvas& c) { drawTool(c, tool, d); });
+            for (Drag d : drags) fn([tool, d](Canvas& c) { drawToolShape(c, tool, {d.x1, d.y1}, {d.x2, d.y2}); });
         }
     }
 };
 
 TEST_P(CanvasNotXor, PaintsEachPixelAtMostOnce) {
     const auto [tool, penStyle, brushStyle, penWidth] = GetParam();
-    if (penWidth <= 1 && tool != Tool::line && tool != Tool::freeHand) return;
+    if (penWidth <= 1 && tool != TPadTool::ptLine && tool != TPadTool::ptFreeForm) return;
     int figure = 0;
     forEachFigure([&](const std::function<void(Canvas&)>& draw) {
         SCOPED_TRACE(figure++);
@@ -102,7 +91,7 @@ TEST_P(CanvasNotXor, DrawnTwiceRestoresThePicture) {
 // rectangle of the step covers every pixel that differs from the picture before it, and
 // erasing the last band leaves the picture as it was before the drag.
 TEST(CanvasRubberBand, DragLeavesNoTraceAndReportsEveryChange) {
-    for (Tool tool : {Tool::line, Tool::rectangle, Tool::ellipse, Tool::roundRect}) {
+    for (TPadTool tool : {TPadTool::ptLine, TPadTool::ptRectangle, TPadTool::ptEllipse, TPadTool::ptRoundRect}) {
         for (int penWidth : {1, 7}) {
             SCOPED_TRACE(::testing::Message() << "tool " << int(tool) << " width " << penWidth);
             const Bitmap original = testing::noise(64, 48, 17);
@@ -114,20 +103,20 @@ TEST(CanvasRubberBand, DragLeavesNoTraceAndReportsEveryChange) {
             Point last = start;
             for (Point next : {Point{31, 22}, Point{45, 30}, Point{70, 50}, Point{-5, 40}, Point{10, -9}, Point{33, 21}}) {
                 const Bitmap before = bitmap;
-                drawTool(canvas, tool, {start.x, start.y, last.x, last.y});
-                drawTool(canvas, tool, {start.x, start.y, next.x, next.y});
+                drawToolShape(canvas, tool, start, last);
+                drawToolShape(canvas, tool, start, next);
                 const Rect repaint = canvas.takeChangedRect();
                 EXPECT_EQ(repaint.united(testing::differenceBounds(before, bitmap)), repaint);
                 last = next;
             }
-            drawTool(canvas, tool, {start.x, start.y, last.x, last.y});
+            drawToolShape(canvas, tool, start, last);
             EXPECT_EQ(bitmap, original);
         }
     }
 }
 
 std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
-    static const char* tools[] = {"Line", "Rectangle", "Ellipse", "RoundRect", "FreeHand"};
+    static const char* tools[] = {"Line", "Rectangle", "Ellipse", "RoundRect", "RectSelect", "FreeHand"};
     static const char* pens[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
     static const char* brushes[] = {"Solid", "Clear", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal"};
     const auto [tool, pen, brush, w] = info.param;
@@ -136,7 +125,7 @@ std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryToolPenBrushAndWidth, CanvasNotXor,
-    ::testing::Combine(::testing::Values(Tool::line, Tool::rectangle, Tool::ellipse, Tool::roundRect, Tool::freeHand),
+    ::testing::Combine(::testing::Values(TPadTool::ptLine, TPadTool::ptRectangle, TPadTool::ptEllipse, TPadTool::ptRoundRect, TPadTool::ptFreeForm),
                        ::testing::Values(PenStyle::psSolid, PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot,
                                          PenStyle::psDashDotDot),
                        ::testing::Values(BrushStyle::bsSolid, BrushStyle::bsClear, BrushStyle::bsBDiagonal,

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QIODevice>
 
-#include "PictureFiles.h"
+#include "PictureError.h"
 
 namespace doodle {
 

@@ -1,102 +1,27 @@
-#include "JpegCodec.h"
-
+// Decoding JPEG files into the picture through libjpeg: the file read through a fixed buffer,
+// the scans bounded, the coefficients' pages released as the rows come out.
+#include "JpegErrors.h"
 #include "PictureDecoders.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace doodle {
 namespace {
 
-// libjpeg reports a fatal error by calling error_exit, which must not return. We jump back to
-// the guard that started the step; the frames skipped are libjpeg's and our plain callbacks,
-// none of which owns anything with a destructor.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    bool tooManyScans = false;
-};
-
-// Warnings that mean pixels were lost or invented: a truncated or corrupt file would otherwise
-// decode "successfully" with grey or garbage rows, and a progression out of order refines
-// coefficients that were never sent. Warnings about odd but harmless headers (unusual scan
-// parameters, extra bytes between markers) still let the picture through.
-bool losesData(int code) {
-    switch (code) {
-        case JWRN_JPEG_EOF:
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_ARITH_BAD_CODE:
-        case JWRN_MUST_RESYNC:
-        case JWRN_BOGUS_PROGRESSION:
-            return true;
-        default:
-            return false;
-    }
-}
-
-extern "C" void leaveOnError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-extern "C" void filterMessage(j_common_ptr info, int level) {
-    if (level < 0 && losesData(info->err->msg_code)) leaveOnError(info);
-    // Other warnings and trace messages are not the user's concern; libjpeg would print them.
-}
-
-extern "C" void discardOutput(j_common_ptr) {}
-
-void install(ErrorManager& errors) {
-    jpeg_std_error(&errors.base);
-    errors.base.error_exit = leaveOnError;
-    errors.base.emit_message = filterMessage;
-    errors.base.output_message = discardOutput;
-}
-
-PictureError jpegError(int code) {
-    return PictureError(QString("JPEG error #%1").arg(code));
-}
-
-// Runs one libjpeg step under the error guard; false when libjpeg gave up. setjmp keeps this
-// function out of line, and step must hold nothing that needs destroying.
-template <class Step>
-bool guarded(ErrorManager& errors, Step&& step) {
-    if (setjmp(errors.jump)) return false;
-    step();
-    return true;
-}
+using namespace jpeg;
 
 // Frees libjpeg's state however the decode ends.
 struct DecompressHolder {
     jpeg_decompress_struct info{};
     ~DecompressHolder() { jpeg_destroy_decompress(&info); }
 };
-
-struct CompressHolder {
-    jpeg_compress_struct info{};
-    ~CompressHolder() { jpeg_destroy_compress(&info); }
-};
-
-// The compressor only reads its rows, though its interface is not const. Taking them through
-// constScanLine keeps a picture shared with the caller from being copied whole on every save.
-std::vector<JSAMPROW> inputRows(const QImage& image) {
-    std::vector<JSAMPROW> rows(static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image.constScanLine(y));
-    return rows;
-}
-
-// ---- decoding -------------------------------------------------------------------------------
 
 // libjpeg-turbo's own tools stop at this many scans; a real progressive file has about ten, and
 // every scan is a pass over the whole picture's coefficients.
@@ -172,7 +97,7 @@ struct ScanLimit {
 extern "C" void checkScanCount(j_common_ptr info) {
     auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
-        limit->errors->tooManyScans = true;
+        limit->errors->refusal = QString("JPEG error: more than %1 scans").arg(kMaxScans);
         leaveOnError(info);
     }
 }
@@ -286,69 +211,6 @@ bool readGreyRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& pi
     });
 }
 
-// ---- encoding -------------------------------------------------------------------------------
-
-// Writes libjpeg's output into a Qt device through a fixed buffer.
-struct DeviceDestination {
-    jpeg_destination_mgr base;
-    QIODevice* device;
-    bool writeFailed;
-    JOCTET buffer[1 << 16];
-};
-
-bool flushBuffer(DeviceDestination& dest, size_t count) {
-    const auto bytes = static_cast<qint64>(count);
-    return dest.device->write(reinterpret_cast<const char*>(dest.buffer), bytes) == bytes;
-}
-
-extern "C" void startDestination(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<DeviceDestination*>(info->dest);
-    dest->base.next_output_byte = dest->buffer;
-    dest->base.free_in_buffer = sizeof dest->buffer;
-}
-
-[[noreturn]] void failWrite(j_compress_ptr info) {
-    reinterpret_cast<DeviceDestination*>(info->dest)->writeFailed = true;
-    info->err->msg_code = JERR_FILE_WRITE;
-    leaveOnError(reinterpret_cast<j_common_ptr>(info));
-    std::abort();  // leaveOnError does not return
-}
-
-extern "C" boolean emptyDestination(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<DeviceDestination*>(info->dest);
-    if (!flushBuffer(*dest, sizeof dest->buffer)) failWrite(info);
-    startDestination(info);
-    return TRUE;
-}
-
-extern "C" void finishDestination(j_compress_ptr info) {
-    auto* dest = reinterpret_cast<DeviceDestination*>(info->dest);
-    if (!flushBuffer(*dest, sizeof dest->buffer - dest->base.free_in_buffer)) failWrite(info);
-}
-
-void chooseCompression(jpeg_compress_struct& info, int width, int height) {
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.dct_method = JDCT_FLOAT;
-}
-
-bool writeRows(ErrorManager& errors, jpeg_compress_struct& info, DeviceDestination& dest,
-               int width, int height, JSAMPROW* rows) {
-    return guarded(errors, [&] {
-        jpeg_create_compress(&info);
-        info.dest = &dest.base;
-        chooseCompression(info, width, height);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height)
-            jpeg_write_scanlines(&info, rows + info.next_scanline, info.image_height - info.next_scanline);
-        jpeg_finish_compress(&info);
-    });
-}
-
 }  // namespace
 
 Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
@@ -361,17 +223,13 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
     ScanLimit limit{};
     limit.base.progress_monitor = checkScanCount;
     limit.errors = &errors;
-    auto fail = [&errors] {
-        if (errors.tooManyScans) return PictureError(QString("JPEG error: more than %1 scans").arg(kMaxScans));
-        return jpegError(errors.base.msg_code);
-    };
     if (!guarded(errors, [&] {
             jpeg_create_decompress(&info);
             info.src = &source->base;
             info.progress = &limit.base;
             jpeg_read_header(&info, TRUE);
         }))
-        throw fail();
+        throw failure(errors);
     if (!isAcceptablePictureSize(info.image_width, info.image_height, maxPixels)) throw jpegError(JERR_IMAGE_TOO_BIG);
     if (!fileSizeIsExplained(in.size(), largestJpegBody(info))) throw fileTooLarge(info.image_width, info.image_height);
     chooseOutput(info);
@@ -385,37 +243,15 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
         releasePages(picture.row(0), size_t{info.image_width} * info.image_height * Bitmap::bytesPerPixel);
         releaseCoefficientsAsRead(info, release);
     }
-    if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw fail();
+    if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw failure(errors);
     if (!severalScans) picture = newPicture(info.output_width, info.output_height);
     // The rows are written in place: the output must be exactly the picture's size.
     if (info.output_width != static_cast<JDIMENSION>(picture.width()) ||
         info.output_height != static_cast<JDIMENSION>(picture.height()))
         throw jpegError(JERR_IMAGE_TOO_BIG);
     const bool grey = info.out_color_components == 1;
-    if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw fail();
+    if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw failure(errors);
     return picture;
-}
-
-void encodeJpeg(const QImage& picture, QIODevice& out) {
-    if (picture.isNull()) throw PictureError("Cannot write an empty picture");
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull()) throw jpegError(JERR_OUT_OF_MEMORY);
-    std::vector<JSAMPROW> rows = inputRows(rgb);
-
-    ErrorManager errors;
-    install(errors);
-    CompressHolder holder;
-    holder.info.err = &errors.base;
-    auto dest = std::make_unique<DeviceDestination>();
-    dest->base.init_destination = startDestination;
-    dest->base.empty_output_buffer = emptyDestination;
-    dest->base.term_destination = finishDestination;
-    dest->device = &out;
-    dest->writeFailed = false;
-    if (!writeRows(errors, holder.info, *dest, rgb.width(), rgb.height(), rows.data())) {
-        if (dest->writeFailed) throw DeviceWriteError(out.errorString());
-        throw jpegError(errors.base.msg_code);
-    }
 }
 
 }  // namespace doodle
