@@ -67,6 +67,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     formFont.setPixelSize(12);
     setFont(formFont);
     createMenu();
+    updateRecentFilesMenu();
     stbMain = named(new StatusBar({480, 50}, this), "stbMain");
     stbMain->setFixedHeight(19);
     setStatusBar(stbMain);
