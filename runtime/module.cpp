@@ -22,6 +22,15 @@ namespace {
 
 std::atomic<bool> strict{false};
 
+// The folder this library was loaded from: installed, the modules lie beside it.
+std::string ownFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&moduleSearchPath), &info) == 0 || info.dli_fname == nullptr) return {};
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, error);
+    return error ? std::string() : self.parent_path().string();
+}
+
 bool isFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -66,7 +75,11 @@ std::vector<std::string> moduleSearchPath() {
             start = end + 1;
         }
     }
-    if (*PAK_MODULE_DIR != '\0') dirs.emplace_back(PAK_MODULE_DIR);
+    // Installed, beside the runtime; in a build tree that folder holds no modules and the
+    // build's module folder follows.
+    static const std::string installed = ownFolder();
+    if (!installed.empty()) dirs.push_back(installed);
+    if (*PAK_MODULE_DIR != '\0' && installed != PAK_MODULE_DIR) dirs.emplace_back(PAK_MODULE_DIR);
     return dirs;
 }
 

@@ -36,8 +36,9 @@ using EntryPoint = void (*)(int, qlArray*[], int, const qlArray*[]);
 
 class Module {
 public:
-    // A name is searched for as NAME.so in PAK_MODULE_PATH (colon-separated) and then in the
-    // build's module folder; anything containing '/' is taken as a file path.
+    // A name is searched for as NAME.so in PAK_MODULE_PATH (colon-separated), then in the
+    // folder of the runtime library itself (where an installed tree keeps its modules) and then
+    // in the build's module folder; anything containing '/' is taken as a file path.
     static std::shared_ptr<Module> load(const std::string& nameOrPath);
 
     CallResult call(int numOutputs, const std::vector<const qlArray*>& inputs);
