@@ -83,6 +83,7 @@ void TMainForm::placeInSelection(const Rect& interior, const Bitmap& block) {
     DragStart = {interior.left - 1, interior.top - 1};
     DragEnd = {interior.left + block.width() + 1, interior.top + block.height() + 1};
     eraseBand();  // the outline, drawn as before, now round the block
+    showSelectionSize();
     Modified = true;
 }
 
@@ -114,6 +115,7 @@ void TMainForm::mmiSelectAllClick() {
     DragEnd = {Picture().width() + 1, Picture().height() + 1};
     SelectionShown = true;
     drawBand();
+    showSelectionSize();
 }
 
 void TMainForm::mmiCropClick() {
@@ -122,6 +124,7 @@ void TMainForm::mmiCropClick() {
     Bitmap part = partWithoutBand(interior);
     eraseBand();
     SelectionShown = false;
+    showSelectionSize();
     replacePicture(std::move(part));
 }
 
@@ -136,6 +139,7 @@ void TMainForm::mmiAttributesClick() {
     // Growing adds white at the right and bottom, shrinking cuts there.
     Bitmap resized(size.width, size.height);
     removeSelectionOutline();
+    showSelectionSize();
     placePart(resized, Picture(), 0, 0);
     replacePicture(std::move(resized));
 }
