@@ -4,6 +4,7 @@ import numbers
 import numpy as np
 
 from . import _core
+from ._host_limits import as_double
 from ._layout import fits_reversed, reads_reversed, reversed_axes
 from ._packing import pack_rows, unpack_rows
 
@@ -12,7 +13,7 @@ def _domain(footprint):
     """A footprint as the modules take it: a connectivity number, or a double array of 0s and 1s."""
     if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
         return float(footprint)
-    return np.asarray(footprint, dtype=np.float64)
+    return as_double(footprint)
 
 
 def _packed_mask(domain):
@@ -44,7 +45,7 @@ def _morphology(op, image, footprint, heights, packed):
     elif heights is None:
         method, h = f"{op}_gray_flat", _flat_heights(domain)
     else:
-        method, h = f"{op}_gray_nonflat", np.asarray(heights, dtype=np.float64)
+        method, h = f"{op}_gray_nonflat", as_double(heights)
     if reads_reversed(image) and fits_reversed(image, domain, h):
         # Every method treats the axes alike: on the reversed axes, in place, C order back.
         n = image.ndim
