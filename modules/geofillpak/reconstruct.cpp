@@ -1,6 +1,7 @@
 // Raster and anti-raster scans, then queue propagation of what the scans could not reach.
-// Interior pixels take their neighbours at fixed linear offsets; pixels by the border go
-// through the walker. Both visit the same neighbours in the same order, so the result and
+// The scans walk the image line by line: interior runs take their neighbours at fixed linear
+// offsets, the pixels at a line's ends test each neighbour's first component; the queue takes
+// fixed offsets for interior pixels and the walker elsewhere. Both visit the same neighbours in the same order, so the result and
 // the queue's contents are the same as with the walker alone.
 #include "reconstruct.h"
 
@@ -71,6 +72,19 @@ struct OffsetNeighbors {
     }
 };
 
+// The neighbours of pixel x of a line outside its interior run: those of the line's list whose
+// first component stays inside the line.
+struct LineEndNeighbors {
+    const NeighborLine& line;
+    int32_t x;
+    template <typename Visit>
+    bool anyOf(int32_t p, Visit&& visit) const {
+        for (int32_t k = 0; k < line.count; ++k)
+            if (lineNeighborInside(&line, k, x) && visit(p + line.linearOffsets[k])) return true;
+        return false;
+    }
+};
+
 // Largest of I[p] and the values of its neighbours.
 template <typename T, typename Neighbors>
 T largestAround(const T* I, int32_t p, const Neighbors& neighbors) {
@@ -106,8 +120,6 @@ void propagateFrom(T* I, const T* J, int32_t p, const Neighbors& all, PixelQueue
         return false;
     });
 }
-
-int32_t lineLength(const NeighborWalker* w) { return w->imageSize[0]; }
 
 // Integer maxima do not depend on the order they are taken in, so an interior run takes its
 // neighbours in other lines, which this scan has settled already, for the whole run at once,
@@ -168,15 +180,19 @@ void settleRun(T* I, const T* J, int32_t first, int32_t count, int32_t step, con
     }
 }
 
+// A run whose line lacks some of the fixed neighbours (it lies by the border in another
+// dimension) takes the line's own list, pixel by pixel.
 template <typename T>
-void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
+void rasterRun(T* I, const T* J, const NeighborLine& line, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
     if constexpr (std::is_integral_v<T>) {
-        raiseFromOtherLines(I, begin, end, fixed);
-        if (end > begin) settleRun(I, J, begin, end - begin, 1, fixed);
-    } else {
-        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
-        for (int32_t p = begin; p < end; ++p) rasterStep(I, J, p, offsets);
+        if (fixed.coversLine(line)) {
+            raiseFromOtherLines(I, begin, end, fixed);
+            settleRun(I, J, begin, end - begin, 1, fixed);
+            return;
+        }
     }
+    const OffsetNeighbors offsets{line.linearOffsets, line.count};
+    for (int32_t p = begin; p < end; ++p) rasterStep(I, J, p, offsets);
 }
 
 // Queues, in scan order, each p settled above a following neighbour that can still rise: the test reads
@@ -230,43 +246,42 @@ void queueRaisers(T* I, const T* J, int32_t begin, int32_t end, const FixedNeigh
 }
 
 template <typename T>
-void antiRasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
+void antiRasterRun(T* I, const T* J, const NeighborLine& line, int32_t begin, int32_t end, const FixedNeighbors& fixed,
+                   PixelQueue& queue) {
     if constexpr (std::is_integral_v<T>) {
-        raiseFromOtherLines(I, begin, end, fixed);
-        if (end > begin) settleRun(I, J, end - 1, end - begin, -1, fixed);
-        queueRaisers(I, J, begin, end, fixed, queue);
-    } else {
-        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
-        for (int32_t p = end - 1; p >= begin; --p) antiRasterStep(I, J, p, offsets, queue);
+        if (fixed.coversLine(line)) {
+            raiseFromOtherLines(I, begin, end, fixed);
+            settleRun(I, J, end - 1, end - begin, -1, fixed);
+            queueRaisers(I, J, begin, end, fixed, queue);
+            return;
+        }
     }
+    const OffsetNeighbors offsets{line.linearOffsets, line.count};
+    for (int32_t p = end - 1; p >= begin; --p) antiRasterStep(I, J, p, offsets, queue);
 }
 
 template <typename T>
-void rasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker) {
+void rasterScan(T* I, const T* J, const NeighborWalker* walker) {
     const FixedNeighbors fixed(walker);
-    const WalkedNeighbors walked{walker};
-    const int32_t length = lineLength(walker);
-    for (int32_t line = 0; line < n; line += length) {
-        int32_t begin, end;
-        fixed.interiorRun(line, &begin, &end);
-        for (int32_t p = line; p < begin; ++p) rasterStep(I, J, p, walked);
-        rasterRun(I, J, begin, end, fixed);
-        for (int32_t p = end; p < line + length; ++p) rasterStep(I, J, p, walked);
-    }
+    forEachNeighborLine(
+        walker,
+        [&](const NeighborLine& line, int32_t x) { rasterStep(I, J, line.first + x, LineEndNeighbors{line, x}); },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            rasterRun(I, J, line, line.first + begin, line.first + begin + count, fixed);
+        });
 }
 
 template <typename T>
-void antiRasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& queue) {
+void antiRasterScan(T* I, const T* J, const NeighborWalker* walker, PixelQueue& queue) {
     const FixedNeighbors fixed(walker);
-    const WalkedNeighbors walked{walker};
-    const int32_t length = lineLength(walker);
-    for (int32_t line = n - length; line >= 0; line -= length) {
-        int32_t begin, end;
-        fixed.interiorRun(line, &begin, &end);
-        for (int32_t p = line + length - 1; p >= end; --p) antiRasterStep(I, J, p, walked, queue);
-        antiRasterRun(I, J, begin, end, fixed, queue);
-        for (int32_t p = begin - 1; p >= line; --p) antiRasterStep(I, J, p, walked, queue);
-    }
+    forEachNeighborLine<LineOrder::BACKWARD>(
+        walker,
+        [&](const NeighborLine& line, int32_t x) {
+            antiRasterStep(I, J, line.first + x, LineEndNeighbors{line, x}, queue);
+        },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            antiRasterRun(I, J, line, line.first + begin, line.first + begin + count, fixed, queue);
+        });
 }
 
 template <typename T>
@@ -292,8 +307,8 @@ void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalke
                  NeighborWalker* following) {
     checkMarkerBelowMask(I, J, n);
     PixelQueue queue;
-    rasterScan(I, J, n, preceding);
-    antiRasterScan(I, J, n, following, queue);
+    rasterScan(I, J, preceding);
+    antiRasterScan(I, J, following, queue);
     propagate(I, J, n, all, queue);
 }
 

@@ -97,5 +97,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("shares_memory", &sharesMemory, "Whether the host reads this array in place, without a copy.");
     m.def("live_host_arrays", [] { return py::make_tuple(ql::liveArrayCount(), ql::liveBlockCount()); },
           "Host arrays and memory blocks alive in the process.");
+    m.def("set_num_threads", [](int32_t n) { pak::setThreadCount(n); }, py::arg("n"));
+    m.def("get_num_threads", &pak::threadCount);
     m.def("module_search_path", &pak::moduleSearchPath, "Folders searched for NAME.so, in order.");
 }

@@ -14,7 +14,7 @@
 #include "line_strips.h"
 #include "logical_packing.h"
 #include "packed_moves.h"
-#include "work_memory.h"
+#include "neighbor_owners.h"
 
 namespace {
 
