@@ -1,6 +1,7 @@
 // TMainForm: the Edit menu, the system clipboard and the paste box floating over the picture.
 #include "MainFrm.h"
 
+#include "BusyCursor.h"
 #include "Clipboard.h"
 #include "PictureFiles.h"
 
@@ -61,6 +62,7 @@ void TMainForm::CopySelection(bool Cut) {
 }
 
 void TMainForm::mmiPasteClick() {
+    const BusyCursor busy;
     // Everything that can fail happens first, so a failure changes nothing.
     const ClipboardPicture pasted = clipboard::getBitmap();
     Bitmap picture = pasted.image.isNull() ? readPicture(pasted.file) : Bitmap::fromImage(pasted.image);
