@@ -52,3 +52,4 @@ function(pak_add_test name)
   target_link_libraries(${name} PRIVATE pak_test_main pak ql GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
+

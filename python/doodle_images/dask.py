@@ -20,6 +20,7 @@ import dask.array as da
 import numpy as np
 
 from . import _blend, _dither, _morphology, _resize
+from ._host_limits import as_double
 
 __all__ = ["dilate", "erode", "reconstruct", "blend", "dither", "resize_rows"]
 
@@ -158,7 +159,7 @@ def dither(rgb, palette, qm=5, qe=None):
     if int(qe) >= int(qm):
         raise ValueError("doodle_images.dask.dither works without diffusion: qe must be below qm")
     rgb = da.asarray(rgb)
-    palette = np.asarray(palette, dtype=np.float64)
+    palette = as_double(palette)
     out = np.uint8 if palette.shape[0] <= 256 else np.uint16
     block = functools.partial(_dither.dither, palette=palette, qm=qm, qe=qe)
     if rgb.ndim == 3:
@@ -175,7 +176,7 @@ def resize_rows(image, weights, indices):
     array([[6., 7.]])
     """
     image = da.asarray(image).rechunk({0: -1})
-    weights = np.asarray(weights, dtype=np.float64)
+    weights = as_double(weights)
     indices = _resize._indices(indices)
     q = weights.shape[1] if weights.ndim >= 2 else 1
     dtype = np.complex128 if np.iscomplexobj(image) else np.float64
