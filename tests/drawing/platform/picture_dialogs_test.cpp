@@ -18,13 +18,13 @@ namespace {
 
 using doodle::FlipRotateDialog;
 
-// Runs keys on the dialog once it is shown with a focused control (modal, in its own event loop).
+// Runs keys on the dialog once it is active with a focused control (modal, in its own event loop).
 void whenShown(const std::function<void(QWidget*)>& keys) {
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, keys] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->focusWidget()) return;
+        if (!dialog || !dialog->isActiveWindow() || !dialog->focusWidget()) return;
         poll->stop();
         poll->deleteLater();
         keys(dialog);
