@@ -26,7 +26,8 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels);
 Bitmap decodeBitmapFile(QIODevice& in, std::int64_t maxPixels);
 Bitmap decodePng(QIODevice& in, std::int64_t maxPixels);
 
-// The picture the decoders fill, white until they do; running out of memory is a PictureError.
+// The picture the decoders fill, black until they do and costing memory only as its rows are
+// written, so a file that fails early costs little; running out of memory is a PictureError.
 Bitmap newPicture(std::int64_t width, std::int64_t height);
 
 // The error for a file far longer than its header's picture.

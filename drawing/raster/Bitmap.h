@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Colour.h"
+#include "ZeroPages.h"
 
 #include <QImage>
 
@@ -18,6 +19,9 @@ public:
     Bitmap() = default;
     // Throws std::invalid_argument for a negative size, std::length_error for one too large.
     Bitmap(int width, int height, Colour colour = colours::white);
+    // All black, its memory taken from the system only as rows are written: a picture about to
+    // be filled row by row costs no more than the rows it has received. Same errors.
+    static Bitmap blank(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -49,7 +53,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, ZeroPageAllocator<std::uint8_t>> pixels_;
 };
 
 }  // namespace doodle
