@@ -1,13 +1,16 @@
 // Doodlebox: the program entry. The first window created is the main window; closing it ends
 // the program (the About dialog belongs to it and does not keep the program running).
 #include "MainFrm.h"
+#include "PictureFiles.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -16,9 +19,29 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
+// doodlebox --save-copy-as COPY PICTURE: the picture read and written as saving from the
+// window would, without a window; for scripts and for checking an installed program.
+int saveCopy(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("Usage: doodlebox --save-copy-as COPY PICTURE\n", stderr);
+        return EXIT_FAILURE;
+    }
+    if (!isSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    try {
+        doodle::writePicture(doodle::readPicture(arguments.at(3)).toImage(), arguments.at(2));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "doodlebox: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--save-copy-as") return saveCopy(argc, argv);
     // Without a display Qt would abort with advice that does not help; say what is missing.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("Doodlebox needs a graphical display (DISPLAY and WAYLAND_DISPLAY are not set); "

@@ -8,6 +8,7 @@
 
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "ChooserDialogs.h"
 #include "ClipboardViewerChain.h"
 #include "ColorGrid.h"
 #include "ColorPanel.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 class QAction;
+class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -42,6 +44,7 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QToolButton;
+struct ToolButtonInfo;
 
 // Picture point of the last mouse-down on the drawing surface; pastes are placed there.
 extern doodle::Point LastClickPt;
@@ -85,6 +88,12 @@ public:
     QToolButton* sbRoundRect;
     QToolButton* sbRectSelect;
     QToolButton* sbFreeForm;
+    // The painting tools' bar beside the first (ToolButtons.h), and their pictures.
+    QWidget* ToolBar2;
+    std::vector<QImage> ImageList2;
+    QToolButton* sbFloodFill;
+    QToolButton* sbColorPicker;
+    QToolButton* sbEraser;
     std::vector<QImage> ImageList1;
     QLabel* Label1;
     doodle::ListBox* RgGrpFillOptions;
@@ -104,6 +113,8 @@ public:
     doodle::FileDialog SaveDialog{doodle::FileDialog::Kind::Save};
     doodle::PrintDialog PrintDialog1;
     doodle::ConfirmBox ConfirmBox;
+    // Asked for a custom colour when a colour grid cell is double-clicked.
+    doodle::ColorDialog ColorDialog1;
     // The platform's default beep, sounded when the window closes.
     std::function<void()> Beep;
     // The conversation with the shell's program manager.
@@ -147,6 +158,10 @@ public:
     void imgDrawingPadMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void sbLineClick(QObject* Sender);
     void sbRectangleClick(QObject* Sender);
+    // A click on one of the painting tools' buttons.
+    void sbPaintToolClick(QObject* Sender);
+    // A double-click on a colour grid cell: the colour dialog's choice goes into the cell.
+    void cgDrawingColorsDblClick(int index);
     void cgDrawingColorsChange();
     void RgGrpFillOptionsClick();
     void penStyleClick();
@@ -203,6 +218,7 @@ private:
     void createMenu();
     void createToolPanel();
     void createToolBar();
+    void addToolButton(const ToolButtonInfo& info, QWidget* bar, QRect place);
     void createDrawingArea();
     void connectHandlers();
 
@@ -216,8 +232,24 @@ private:
     // Hands what the canvas changed since the last call to the surface, and returns it.
     doodle::Rect showChanges();
     void setPenWidthFromEdit();
+    // Whether a band is on the picture now: the selection outline, or a shape tool's rubber
+    // band while it is dragged (the shortcuts reach Save, Print and Copy during a drag).
+    bool bandOnPicture() const;
     // The picture as it is beneath the band now on it.
     doodle::Bitmap pictureWithoutBand();
+    // The chosen tool's button shows as pressed.
+    QButtonGroup* toolButtonGroup_ = nullptr;
+    void showChosenTool();
+    // The selection's size in the status bar while it is dragged or shown.
+    void showSelectionSize();
+
+    // The painting tools (MainFrmPaintTools.cpp). Each change they make is one undo step.
+    void paintToolMouseDown(Qt::MouseButton button, doodle::Point at);
+    void paintToolMouseMove(doodle::Point to);
+    void paintToolMouseUp();
+    void pickColour(Qt::MouseButton button, doodle::Point at);
+    void fillSurface(Qt::MouseButton button, doodle::Point at);
+    void eraseTo(doodle::Point to);
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists
     doodle::Canvas canvas_{noPicture_};
     // What the band now on the picture was drawn with.

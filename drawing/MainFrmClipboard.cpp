@@ -45,15 +45,17 @@ void TMainForm::CopySelection(bool Cut) {
     Canvas(part).copyRect({0, 0, part.width(), part.height()}, pictureWithoutBand(), interior);
     clipboard::setBitmap(part.toImage());
     if (!Cut) return;
-    // The interior is whitened beneath the outline, which is then drawn again as it was.
-    if (SelectionShown) eraseBand();
+    // The interior is whitened beneath the outline (or a rubber band being dragged), which is
+    // then drawn again as it was.
+    const bool band = bandOnPicture();
+    if (band) eraseBand();
     const Brush brush = canvas_.brush();
     canvas_.setBrush({colours::white, BrushStyle::bsSolid});
     canvas_.fillRect(interior);
     canvas_.setBrush(brush);
     showChanges();
     recordPictureChange(interior);  // while the outline is off the picture
-    if (SelectionShown) eraseBand();
+    if (band) eraseBand();
 }
 
 void TMainForm::mmiPasteClick() {

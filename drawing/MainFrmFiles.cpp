@@ -11,7 +11,9 @@
 using namespace doodle;
 
 namespace {
-const QString FileFilter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
+// PNG opens and saves too, so it is offered after the usual types.
+const QString FileFilter =
+    "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|PNG files (*.png)|*.png";
 
 // The one local file a drag carries; empty for anything else (text, several files, remote URLs).
 QString droppedFile(const QMimeData* data) {

@@ -15,7 +15,7 @@ void TMainForm::Print1Click() {
     Printer& printer = PrintDialog1.printer();
     try {
         printer.BeginDoc();
-        printer.StretchDraw(target, Picture().toImage());
+        printer.StretchDraw(target, PictureForSaving());  // what the file gets: no band, no outline
         printer.EndDoc();
     } catch (...) {
         printer.Abort();

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "NamedControls.h"
+#include "ScreenPlacement.h"
+#include "WindowBorders.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -36,6 +38,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), pixelsPerInch_(screenPi
     setFont(formFont(Scaled(12)));
     setFixedSize(Scaled(298), Scaled(213));
     setModal(false);
+    setWindowFlags(doodle::DialogBorder);
 
     Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setGeometry(Scaled(8), Scaled(8), Scaled(281), Scaled(161));
@@ -56,8 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), pixelsPerInch_(screenPi
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    doodle::centreOnScreen(*this);
 }
 
 int TAboutBox::Scaled(int designPixels) const {

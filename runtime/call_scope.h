@@ -49,8 +49,9 @@ int64_t liveArrayCount();
 // Data blocks of live arrays (a complex array has two).
 int64_t liveArrayDataBlockCount();
 
-// Test seam: after `count` more successful allocations (blocks and array data), every
-// allocation fails until this is called again with a negative count.
+// Test seam: after `count` more successful allocations (blocks and array data) on the calling
+// thread, every allocation on that thread fails until this is called again with a negative
+// count. Other threads' calls are not affected.
 void failAllocationsAfter(int64_t count);
 bool allocationMayProceed();
 

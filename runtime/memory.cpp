@@ -20,7 +20,9 @@ namespace {
 thread_local CallScope* currentScope = nullptr;
 std::atomic<int64_t> liveBlocks{0};
 std::atomic<int64_t> liveArrays{0};
-std::atomic<int64_t> allocationsLeft{-1};
+// Per thread: a call's allocations all happen on its calling thread, so the seam fails exactly
+// the calls made where it was set, and calls on other threads go on undisturbed.
+thread_local int64_t allocationsLeft = -1;
 
 BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
 void* payloadOf(BlockHeader* h) { return h + 1; }
@@ -30,15 +32,13 @@ void* payloadOf(BlockHeader* h) { return h + 1; }
 void destroyArrayStorage(qlArray* a);
 
 bool allocationMayProceed() {
-    int64_t left = allocationsLeft.load();
-    while (left >= 0) {
-        if (left == 0) return false;
-        if (allocationsLeft.compare_exchange_weak(left, left - 1)) return true;
-    }
+    if (allocationsLeft < 0) return true;
+    if (allocationsLeft == 0) return false;
+    --allocationsLeft;
     return true;
 }
 
-void failAllocationsAfter(int64_t count) { allocationsLeft.store(count < 0 ? -1 : count); }
+void failAllocationsAfter(int64_t count) { allocationsLeft = count < 0 ? -1 : count; }
 
 int64_t liveBlockCount() { return liveBlocks.load(); }
 int64_t liveArrayCount() { return liveArrays.load(); }

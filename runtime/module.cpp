@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "call_scope.h"
 #include "host_error.h"
@@ -21,6 +23,15 @@ namespace pak {
 namespace {
 
 std::atomic<bool> strict{false};
+
+// The folder this library was loaded from: installed, the modules lie beside it.
+std::string ownFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&moduleSearchPath), &info) == 0 || info.dli_fname == nullptr) return {};
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, error);
+    return error ? std::string() : self.parent_path().string();
+}
 
 bool isFile(const std::string& path) {
     struct stat st {};
@@ -66,12 +77,20 @@ std::vector<std::string> moduleSearchPath() {
             start = end + 1;
         }
     }
-    if (*PAK_MODULE_DIR != '\0') dirs.emplace_back(PAK_MODULE_DIR);
+    // Installed, beside the runtime; in a build tree that folder holds no modules and the
+    // build's module folder follows.
+    static const std::string installed = ownFolder();
+    if (!installed.empty()) dirs.push_back(installed);
+    if (*PAK_MODULE_DIR != '\0' && installed != PAK_MODULE_DIR) dirs.emplace_back(PAK_MODULE_DIR);
     return dirs;
 }
 
 std::shared_ptr<Module> Module::load(const std::string& nameOrPath) {
     const std::string path = findModule(nameOrPath);
+    return load(path, path);
+}
+
+std::shared_ptr<Module> Module::load(const std::string& path, const std::string& file) {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
@@ -82,12 +101,21 @@ std::shared_ptr<Module> Module::load(const std::string& nameOrPath) {
         ::dlclose(handle);
         ql::raise("pak:load:noEntryPoint", "Module '" + path + "' has no pakFunction entry point.");
     }
-    return std::make_shared<Module>(path, handle, entry);
+    return std::make_shared<Module>(path, file, handle, entry);
 }
 
+// No lock: the modules keep all their state per call, so calls from any number of threads run
+// at once. Everything a call accounts for (its scope, the allocation seam) belongs to the
+// calling thread; strict mode is read once, so a change during the call does not split it.
 CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& inputs) {
-    std::lock_guard<std::mutex> lock(callMutex_);
+    const bool strictCall = strict.load();
     CallResult result;
+    if (numOutputs > MAX_OUTPUTS) {
+        result.identifier = "pak:call:tooManyOutputs";
+        result.message = "A call fills at most " + std::to_string(MAX_OUTPUTS) + " output slots, not " +
+                         std::to_string(numOutputs) + ".";
+        return result;
+    }
     std::vector<qlArray*> slots(static_cast<size_t>(numOutputs > 1 ? numOutputs : 1), nullptr);
     std::vector<const qlArray*> args(inputs);
     ql::CallScope scope;
@@ -95,7 +123,7 @@ CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& input
         entry_(numOutputs, slots.data(), static_cast<int>(args.size()), args.data());
         result.unfreedBlocks = scope.blockCount();
         result.unfreedBytes = scope.blockBytes();
-        if (strict && result.unfreedBlocks != 0) {
+        if (strictCall && result.unfreedBlocks != 0) {
             ql::raise("pak:strict:unfreedMemory", "The module left " + std::to_string(result.unfreedBlocks) +
                                                       " block(s) of " + std::to_string(result.unfreedBytes) +
                                                       " bytes unfreed.");
@@ -120,18 +148,62 @@ CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& input
     return result;
 }
 
-// Keyed by the library's canonical file, so every name of one library shares one object and
-// with it one call lock.
-std::shared_ptr<Module> module(const std::string& nameOrPath) {
-    static std::mutex cacheMutex;
-    static std::map<std::string, std::shared_ptr<Module>> cache;
+namespace {
+
+// Every library loaded, by its canonical file, so every name of one library shares one object.
+// Objects are never destroyed: a library stays loaded for the whole process.
+std::mutex loadMutex;
+std::map<std::string, std::shared_ptr<Module>>& loadedByFile() {
+    static auto* files = new std::map<std::string, std::shared_ptr<Module>>;
+    return *files;
+}
+
+std::shared_ptr<Module> loadOnce(const std::string& nameOrPath) {
     const std::string path = findModule(nameOrPath);
     std::error_code ignored;
     const std::filesystem::path canonical = std::filesystem::canonical(path, ignored);
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    auto& entry = cache[canonical.empty() ? path : canonical.string()];
-    if (!entry) entry = Module::load(path);
+    std::lock_guard<std::mutex> lock(loadMutex);
+    const std::string file = canonical.empty() ? path : canonical.string();
+    auto& entry = loadedByFile()[file];
+    if (!entry) entry = Module::load(path, file);
     return entry;
+}
+
+// What a name was resolved to, and under which search path: a bare name is looked up again
+// when PAK_MODULE_PATH changes. Each thread keeps its own table, so a call after the first
+// touches neither the file system nor a shared lock.
+struct ResolvedName {
+    std::string searchPath;
+    std::shared_ptr<Module> module;
+};
+
+const char* searchPathSetting(const std::string& nameOrPath) {
+    if (nameOrPath.find('/') != std::string::npos) return "";
+    const char* env = std::getenv("PAK_MODULE_PATH");
+    return env != nullptr ? env : "";
+}
+
+}  // namespace
+
+// A name is resolved on the file system the first time a thread uses it; afterwards the loaded
+// library is called directly. A library loaded once is kept: its code stays mapped even when
+// its file is removed or replaced, so calls keep working with what was loaded. A file that is
+// missing is noticed whenever a name is resolved (the first use of a name on a thread, or after
+// the search path changed): the name then fails with the not-found error.
+Module& loadedModule(const std::string& nameOrPath) {
+    thread_local std::unordered_map<std::string, ResolvedName> resolved;
+    const char* searchPath = searchPathSetting(nameOrPath);
+    auto found = resolved.find(nameOrPath);
+    if (found != resolved.end() && found->second.searchPath == searchPath) return *found->second.module;
+    ResolvedName& entry = resolved[nameOrPath];
+    entry = ResolvedName{searchPath, loadOnce(nameOrPath)};
+    return *entry.module;
+}
+
+std::shared_ptr<Module> module(const std::string& nameOrPath) {
+    Module& m = loadedModule(nameOrPath);
+    std::lock_guard<std::mutex> lock(loadMutex);
+    return loadedByFile().at(m.file());
 }
 
 }  // namespace pak

@@ -40,7 +40,7 @@ Dims dimsOf(const qlArray* a) {
 
 CallResult call(const std::string& name, const std::vector<const qlArray*>& inputs, int numOutputs) {
     try {
-        return module(name)->call(numOutputs, inputs);
+        return loadedModule(name).call(numOutputs, inputs);
     } catch (const ql::HostError& e) {
         CallResult r;
         r.identifier = e.identifier();

@@ -12,6 +12,7 @@
 
 #include "host_error.h"
 #include "module.h"
+#include "thread_count.h"
 
 namespace pak {
 

@@ -1,5 +1,7 @@
 #include "DesktopEntry.h"
 
+#include "InstalledEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,26 @@ QString baseFolder(const char* variable, const char* underHome) {
 
 QString dataHome() { return baseFolder("XDG_DATA_HOME", ".local/share"); }
 QString configHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
+
+namespace {
+QStringList installedLines() { return QString::fromUtf8(INSTALLED_DESKTOP_ENTRY).split('\n', Qt::SkipEmptyParts); }
+}  // namespace
+
+QString programName() {
+    for (const QString& line : installedLines())
+        if (line.startsWith("Exec=")) return line.mid(5).section(' ', 0, 0);
+    return {};
+}
+
+QString programDetails() {
+    QString details;
+    for (const QString& line : installedLines()) {
+        const QString key = line.section('=', 0, 0);
+        if (line.contains('=') && key != "Type" && key != "Name" && key != "Exec" && key != "Terminal")
+            details += line + '\n';
+    }
+    return details;
+}
 
 bool writeIfChanged(const QString& path, const QByteArray& content) {
     QFile existing(path);

@@ -23,6 +23,11 @@ bool isPrintable(const QString& text);
 QString dataHome();
 QString configHome();
 
+// The program's installed menu entry: the executable it names and its lines other than Type,
+// Name, Exec and Terminal (each ending in a line break), for the entry the program writes itself.
+QString programName();
+QString programDetails();
+
 // Writes content to path atomically, creating the folders on the way, unless the file
 // already holds exactly content. False when it could not.
 bool writeIfChanged(const QString& path, const QByteArray& content);

@@ -22,6 +22,17 @@ QStringList qtNameFilters(const QString& filter) {
     return filters;
 }
 
+QString filterExtension(const QString& filter, int index) {
+    const QStringList parts = filter.split('|');
+    const qsizetype patterns = 2 * qsizetype(index) - 1;
+    if (index < 1 || patterns >= parts.size()) return {};
+    const QString first = parts[patterns].section(';', 0, 0).trimmed();
+    if (!first.startsWith("*.")) return {};
+    const QString extension = first.mid(2);
+    const bool wild = extension.isEmpty() || extension.contains('*') || extension.contains('?');
+    return wild ? QString() : extension;
+}
+
 QString withDefaultExtension(const QString& name, const QString& ext) {
     if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
     if (name.endsWith('.')) return name + ext;
@@ -53,8 +64,11 @@ bool FileDialog::Execute(QWidget* parent) {
             FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
         }
     }
-    if (confirmed) FileName = withDefaultExtension(FileName, DefaultExt);
-    return confirmed;
+    if (!confirmed) return false;
+    // As the platform's save dialog does: the name follows the type chosen in it.
+    const QString typeExtension = kind_ == Kind::Save ? filterExtension(Filter, FilterIndex) : QString();
+    FileName = withDefaultExtension(FileName, typeExtension.isEmpty() ? DefaultExt : typeExtension);
+    return true;
 }
 
 PrintDialog::PrintDialog() = default;

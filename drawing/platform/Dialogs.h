@@ -23,7 +23,9 @@ public:
     explicit FileDialog(Kind kind) : kind_(kind) {}
 
     QString Filter;      // "Description|patterns|Description|patterns|..."
-    QString DefaultExt;  // added, with its dot, to a chosen name that has no extension
+    // Added, with its dot, to a chosen name that has no extension. A save dialog adds the chosen
+    // type's own extension instead where the type names one ("bmp" for "*.bmp").
+    QString DefaultExt;
     QString FileName;    // the chosen path
     int FilterIndex = 1; // 1-based, as the filter text lists the entries
 
@@ -61,6 +63,10 @@ private:
 
 // "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|..." as Qt name filters ("Jpeg files (*.jpg *.jpeg)", ...).
 QStringList qtNameFilters(const QString& filter);
+
+// The extension the filter's entry at index (1-based) stands for: that of its first pattern
+// ("jpg" for "*.jpg;*.jpeg"); empty where the entry takes any name ("*.*") or does not exist.
+QString filterExtension(const QString& filter, int index);
 
 // name with ".ext" appended when its file part has no extension and ext is not empty.
 QString withDefaultExtension(const QString& name, const QString& ext);

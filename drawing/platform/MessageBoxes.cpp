@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "WindowBorders.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,7 +10,7 @@ namespace doodle {
 
 ConfirmBox::Answer ConfirmBox::ask(QWidget* parent, const QString& caption, const QString& text) {
     if (script_) return script_(caption, text);
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent, DialogBorder);
     QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
     QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
@@ -33,7 +35,9 @@ void ErrorBox::show(const QString& text) {
         errorScript()(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow(), DialogBorder);
+    box.exec();
 }
 
 void ErrorBox::setScript(Script script) { errorScript() = std::move(script); }

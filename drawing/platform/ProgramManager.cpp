@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -56,8 +57,12 @@ bool unwrap(const QString& command, const QString& prefix, const QString& suffix
 }  // namespace
 
 QByteArray ProgramManager::desktopEntry(const QString& name, const QString& path) {
-    const QString text = "[Desktop Entry]\nType=Application\nName=" + desktop::escapeString(name) +
-                         "\nExec=" + desktop::execArgument(path) + "\nTerminal=false\n";
+    // An item starting this program gets the details of the program's installed entry, so the
+    // two entries, which share a file name, say the same and show as one menu item.
+    const bool ours = QFileInfo(path).fileName() == desktop::programName();
+    QString text = "[Desktop Entry]\nType=Application\nName=" + desktop::escapeString(name) + '\n';
+    if (ours) text += desktop::programDetails();
+    text += "Exec=" + desktop::execArgument(path) + (ours ? " %f" : "") + "\nTerminal=false\n";
     return text.toUtf8();
 }
 

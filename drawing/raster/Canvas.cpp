@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include "FigureRows.h"
+#include "FloodFill.h"
 #include "RasterSpans.h"
 #include "ThinLine.h"
 #include "WideLine.h"
@@ -216,6 +217,16 @@ void Canvas::fillRect(const Rect& rect) {
     const Span rows = Span{rect.top, rect.bottom}.intersected(painter.rows());
     for (std::int64_t y = rows.begin; y < rows.end; ++y)
         painter.paint(y, {rect.left, rect.right}, brush_.colour, PenMode::pmCopy, brush_.style);
+}
+
+void Canvas::floodFill(int x, int y) {
+    if (brush_.style == BrushStyle::bsClear) return;
+    // Each run is painted as soon as it is found; the search knows it as found, so a hatch's
+    // gaps left in the surface's colour are not taken for more of the surface.
+    SpanPainter painter(*bitmap_, changed_);
+    surfaceAround(*bitmap_, x, y, [&](int row, RowRun run) {
+        painter.paint(row, {run.begin, run.end}, brush_.colour, pen_.mode, brush_.style);
+    });
 }
 
 void Canvas::copyRect(const Rect& dest, const Bitmap& source, const Rect& sourceRect) {

@@ -56,6 +56,9 @@ public:
     // Paints the rectangle with the brush alone, always in copy mode (filling an area
     // replaces it, whatever mode the last figure left on the pen).
     void fillRect(const Rect& rect);
+    // Paints the 4-connected surface of (x, y)'s colour around (x, y) with the brush, in the
+    // pen's mode; a hatched brush keeps its phase on the picture. Nothing outside the bitmap.
+    void floodFill(int x, int y);
     // Copies source's sourceRect pixel for pixel to dest (same size, else
     // std::invalid_argument: no stretching). Both sides are clipped, source may be this bitmap.
     void copyRect(const Rect& dest, const Bitmap& source, const Rect& sourceRect);

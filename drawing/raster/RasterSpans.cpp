@@ -1,7 +1,8 @@
 #include "RasterSpans.h"
 
+#include "ColourBlock.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace doodle {
@@ -21,27 +22,10 @@ void writePixel(std::uint8_t* p, Colour colour, PenMode mode) {
     }
 }
 
-static_assert(std::endian::native == std::endian::little, "colour blocks are laid out for little-endian words");
-
-// Sixteen pixels of one colour: 48 bytes, whole 64-bit words, so a run is painted a block of
-// words at a time (which the compiler turns into vector moves).
-struct ColourBlock {
-    static constexpr int pixels = 16, words = 6;
-    std::uint64_t word[words];
-    explicit ColourBlock(Colour colour) {
-        // Bytes r g b r g b ... in memory: three words repeat, each the pixel shifted on.
-        const std::uint64_t c = std::uint64_t(redOf(colour)) | std::uint64_t(greenOf(colour)) << 8 |
-                                std::uint64_t(blueOf(colour)) << 16;
-        word[0] = word[3] = c | c << 24 | c << 48;
-        word[1] = word[4] = c >> 16 | c << 8 | c << 32 | c << 56;
-        word[2] = word[5] = c >> 8 | c << 16 | c << 40;
-    }
-};
-
 // Every pixel of the run: not-xor is p XOR (NOT colour), copy is the colour itself. Whole
 // blocks first; a short run (the ends of wide lines) is not worth making a block for.
 void paintRun(std::uint8_t* p, int count, Colour colour, PenMode mode) {
-    constexpr int blockBytes = ColourBlock::pixels * Bitmap::bytesPerPixel;
+    constexpr int blockBytes = ColourBlock::bytes;
     if (count >= ColourBlock::pixels && mode == PenMode::pmNotXor) {
         const ColourBlock block(~colour & 0xFFFFFF);
         for (; count >= ColourBlock::pixels; count -= ColourBlock::pixels, p += blockBytes) {

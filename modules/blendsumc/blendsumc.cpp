@@ -4,13 +4,6 @@
 #include "host_buffer.h"
 #include "linear_combination.h"
 
-namespace {
-
-// Module-wide, as callers of this module expect; calls into one module are serialised.
-blendsumc::LinearCombination linearCombination;
-
-}  // namespace
-
 extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, const qlArray* inputs[]) {
     using namespace blendsumc;
     const qlClassID resultClass = checkInputs(numOutputs, outputs, numInputs, inputs);
@@ -25,6 +18,8 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(first), qlGetDimensions(first), resultClass, qlREAL);
     outputs[0] = result;
 
+    // One instance per call, so calls from several threads never share one.
+    LinearCombination linearCombination;
     linearCombination.inputClass = qlGetClassID(first);
     linearCombination.outputClass = resultClass;
     linearCombination.elementCount = qlGetNumberOfElements(first);

@@ -1,4 +1,4 @@
-// The module-wide instance of a linear combination: the classes and counts of one call, and
+// A linear combination, one instance per call: the classes and counts of one call, and
 // the choice of the kernel for its pair of input element type and result class.
 #pragma once
 

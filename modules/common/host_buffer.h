@@ -22,3 +22,9 @@ template <typename T>
 HostBuffer<T> makeHostBuffer(std::size_t count, const char* outOfMemoryId) {
     return HostBuffer<T>(static_cast<T*>(checkedCalloc(count, sizeof(T), outOfMemoryId)));
 }
+
+// A block of `count` elements whose contents the caller writes before reading (no zeroing).
+template <typename T>
+HostBuffer<T> makeUninitialisedHostBuffer(std::size_t count, const char* outOfMemoryId) {
+    return HostBuffer<T>(static_cast<T*>(checkedRealloc(nullptr, count, sizeof(T), outOfMemoryId)));
+}

@@ -8,6 +8,7 @@
 
 #include "element_type.h"
 #include "module_error.h"
+#include "neighbor_owners.h"
 
 namespace {
 
@@ -395,4 +396,10 @@ int32_t offsetScanSide(const int32_t* offset, int32_t numDims) {
     if (side < std::numeric_limits<int32_t>::min() || side > std::numeric_limits<int32_t>::max())
         raiseIndexOverflow();
     return static_cast<int32_t>(side);
+}
+
+WalkerPtr walkerForImage(const qlArray* domain, const qlArray* image, bool reflect) {
+    NeighborhoodPtr nh(neighborhoodFromDomain(domain, CENTER_MIDDLE_LOW));
+    if (reflect) reflectNeighborhood(nh.get());
+    return WalkerPtr(createWalker(nh.get(), qlGetDimensions(image), qlGetNumberOfDimensions(image), 0));
 }

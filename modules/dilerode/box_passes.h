@@ -14,7 +14,7 @@
 #include "errors.h"
 #include "host_buffer.h"
 #include "line_strips.h"
-#include "work_memory.h"
+#include "neighbor_owners.h"
 
 // True when every element of the mask is 1 and one pass per side is cheaper than the whole
 // box: more than one side longer than 1, and a product of the sides above their sum. The
@@ -77,7 +77,7 @@ void fusedFirstTwoSides(const T* in, T* out, int32_t s0, int32_t s1, const qlArr
         columnHigh = std::max(columnHigh, columns[j]);
     }
     const int32_t slots = s1;  // the columns c + columnLow .. c + columnHigh
-    HostBuffer<T> ring = makeUninitialisedHostBuffer<T>(static_cast<size_t>(slots) * static_cast<size_t>(n0));
+    HostBuffer<T> ring = makeUninitialisedHostBuffer<T>(static_cast<size_t>(slots) * static_cast<size_t>(n0), OUT_OF_MEMORY_ID);
     const FlatRun<T> rowPass = flatRunKernel<T, Dilate>();
     const FlatRun<T> columnPass = flatRunKernel<T, Dilate, Binary>();
     auto passDown = [&](const T* column, T* to) {
@@ -137,7 +137,7 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
         return;
     }
     HostBuffer<T> between;
-    if (passes > 1) between = makeUninitialisedHostBuffer<T>(static_cast<size_t>(numElements));
+    if (passes > 1) between = makeUninitialisedHostBuffer<T>(static_cast<size_t>(numElements), OUT_OF_MEMORY_ID);
     const T* from = in;
     int32_t done = 0;
     for (int32_t k = 0; k < qlGetNumberOfDimensions(mask); ++k) {

@@ -6,9 +6,10 @@
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
-#include "logical_packing.h"
+#include "packed_kernels.h"
 #include "packed_moves.h"
-#include "work_memory.h"
+#include "host_buffer.h"
+#include "neighbor_owners.h"
 
 // A true pixel p sets every in-image p + o: so out(x) is true when some in-image x - o is
 // true, the gathering form of the scatter, which the reflected walker yields.

@@ -8,7 +8,7 @@
 #include "flat_line.h"
 #include "handlers.h"
 #include "inputs.h"
-#include "work_memory.h"
+#include "neighbor_owners.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
-#include "work_memory.h"
+#include "host_buffer.h"
+#include "neighbor_owners.h"
 
 double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* count) {
     const double* maskValues = qlGetPr(mask);

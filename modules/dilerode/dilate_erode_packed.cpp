@@ -9,7 +9,8 @@
 #include "inputs.h"
 #include "neighborhood.h"
 #include "packed_moves.h"
-#include "work_memory.h"
+#include "host_buffer.h"
+#include "neighbor_owners.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host_buffer.h"
+#include "neighbor_lines.h"
 #include "neighborhood.h"
 
 // Whether every neighbour of a pixel lies inside, one bit per pixel: the queue asks it of
@@ -28,25 +29,20 @@ public:
     int32_t crossCount() const { return count_ - lineCount_; }
     const int32_t* crossOffsets() const { return crossOffsets_.get(); }
 
-    // Linear indices [begin, end) of the interior run of the line that starts at `lineStart`
-    // (a pixel whose first subscript is 0); empty when the line has no interior pixel.
-    void interiorRun(int32_t lineStart, int32_t* begin, int32_t* end) const;
+    // True when a line of the walk lists every one of these neighbours, so that its interior run
+    // may take the fixed offsets. (A line that also lists a neighbour never inside, whose first
+    // component reaches past the line, has no interior run to ask about.)
+    bool coversLine(const NeighborLine& line) const { return line.count == count_; }
+
     // Builds the bit map on first use; n is the number of pixels.
     InteriorTest interiorTest(int32_t n);
 
 private:
-    bool lineIsInterior(int32_t lineStart) const;
-
+    const NeighborWalker* walker_;
     int32_t count_ = 0;
     int32_t lineCount_ = 0;
-    int32_t numDims_ = 0;
     HostBuffer<int32_t> offsets_;
     HostBuffer<int32_t> lineOffsets_;
     HostBuffer<int32_t> crossOffsets_;
-    HostBuffer<int32_t> lower_;  // per dimension: first subscript with every neighbour inside
-    HostBuffer<int32_t> upper_;  // per dimension: one past the last such subscript
-    HostBuffer<int32_t> strides_;
-    int32_t lineLength_ = 1;
-    HostBuffer<uint8_t> interiorLines_;  // per line along the first dimension: inside in every other
     HostBuffer<uint64_t> interiorBits_;
 };

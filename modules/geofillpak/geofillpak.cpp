@@ -8,6 +8,7 @@
 #include "element_type.h"
 #include "module_error.h"
 #include "host_interface.h"
+#include "neighbor_owners.h"
 #include "neighborhood.h"
 #include "reconstruct.h"
 
@@ -47,11 +48,10 @@ void checkNoNaNs(const T* marker, const T* mask, int32_t n) {
             raiseError("Images:geofill:containsNaN", "MARKER and MASK may not contain NaNs.");
 }
 
-// Fields in the order the walkers are created and freed.
 struct Walkers {
-    NeighborWalker* preceding;
-    NeighborWalker* following;
-    NeighborWalker* all;  // every neighbour but the centre
+    WalkerPtr preceding;
+    WalkerPtr following;
+    WalkerPtr all;  // every neighbour but the centre
 };
 
 void dispatch(qlArray* result, const qlArray* mask, int32_t n, const Walkers& walkers) {
@@ -62,8 +62,8 @@ void dispatch(qlArray* result, const qlArray* mask, int32_t n, const Walkers& wa
         qlGetClassID(result),
         [&]<typename T>() {
             if constexpr (std::is_floating_point_v<T>) checkNoNaNs(static_cast<const T*>(I), static_cast<const T*>(J), n);
-            reconstruct(static_cast<T*>(I), static_cast<const T*>(J), n, walkers.all, walkers.preceding,
-                        walkers.following);
+            reconstruct(static_cast<T*>(I), static_cast<const T*>(J), n, walkers.all.get(), walkers.preceding.get(),
+                        walkers.following.get());
         },
         [] { raiseError("Images:geofill:badClass", "Unsupported input class."); });
 }
@@ -80,18 +80,12 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     const int32_t n = qlGetNumberOfElements(marker);
     const int32_t numDims = qlGetNumberOfDimensions(marker);
     const int32_t* dims = qlGetDimensions(marker);
-    Neighborhood* nh = numInputs >= 3 ? neighborhoodFromDomain(inputs[2], CENTER_MIDDLE_LOW)
-                                      : fullNeighborhood(numDims);
+    const NeighborhoodPtr nh(numInputs >= 3 ? neighborhoodFromDomain(inputs[2], CENTER_MIDDLE_LOW)
+                                            : fullNeighborhood(numDims));
     const Walkers walkers{
-        createWalker(nh, dims, numDims, DROP_CENTER | DROP_FOLLOWING),
-        createWalker(nh, dims, numDims, DROP_CENTER | DROP_PRECEDING),
-        createWalker(nh, dims, numDims, DROP_CENTER),
+        WalkerPtr(createWalker(nh.get(), dims, numDims, DROP_CENTER | DROP_FOLLOWING)),
+        WalkerPtr(createWalker(nh.get(), dims, numDims, DROP_CENTER | DROP_PRECEDING)),
+        WalkerPtr(createWalker(nh.get(), dims, numDims, DROP_CENTER)),
     };
-    freeNeighborhood(nh);
-
     dispatch(outputs[0], mask, n, walkers);
-
-    freeWalker(walkers.preceding);
-    freeWalker(walkers.following);
-    freeWalker(walkers.all);
 }

@@ -1,36 +1,19 @@
 // Raster and anti-raster scans, then queue propagation of what the scans could not reach.
-// Interior pixels take their neighbours at fixed linear offsets; pixels by the border go
-// through the walker. Both visit the same neighbours in the same order, so the result and
+// The scans walk the image line by line: interior runs take their neighbours at fixed linear
+// offsets, the pixels at a line's ends test each neighbour's first component; the queue takes
+// fixed offsets for interior pixels and the walker elsewhere. Both visit the same neighbours in the same order, so the result and
 // the queue's contents are the same as with the walker alone.
 #include "reconstruct.h"
 
 #include <cstring>
 #include <type_traits>
 
-#include "cpu_dispatch.h"
 #include "fixed_neighbors.h"
 #include "module_error.h"
+#include "scan_kernels.h"
 #include "sequencepak.h"
 
 namespace {
-
-// The loops that vectorise are built twice, for the baseline and with AVX2, and the processor
-// decides which one runs (cpu_dispatch.h).
-template <typename T>
-[[gnu::always_inline]] inline bool anyAboveLoop(const T* I, const T* J, size_t count) {
-    uint8_t above = 0;
-    for (size_t i = 0; i < count; ++i) above |= static_cast<uint8_t>(J[i] < I[i]);
-    return above != 0;
-}
-template <typename T>
-bool anyAboveBaseline(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
-template <typename T>
-[[gnu::target("avx2")]] bool anyAboveAvx2(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
-
-template <typename T>
-bool anyAbove(const T* I, const T* J, size_t count) {
-    return chooseKernel(anyAboveBaseline<T>, anyAboveAvx2<T>)(I, J, count);
-}
 
 // Blocks without an early exit, so the comparisons vectorise.
 template <typename T>
@@ -71,6 +54,19 @@ struct OffsetNeighbors {
     }
 };
 
+// The neighbours of pixel x of a line outside its interior run: those of the line's list whose
+// first component stays inside the line.
+struct LineEndNeighbors {
+    const NeighborLine& line;
+    int32_t x;
+    template <typename Visit>
+    bool anyOf(int32_t p, Visit&& visit) const {
+        for (int32_t k = 0; k < line.count; ++k)
+            if (lineNeighborInside(&line, k, x) && visit(p + line.linearOffsets[k])) return true;
+        return false;
+    }
+};
+
 // Largest of I[p] and the values of its neighbours.
 template <typename T, typename Neighbors>
 T largestAround(const T* I, int32_t p, const Neighbors& neighbors) {
@@ -107,30 +103,10 @@ void propagateFrom(T* I, const T* J, int32_t p, const Neighbors& all, PixelQueue
     });
 }
 
-int32_t lineLength(const NeighborWalker* w) { return w->imageSize[0]; }
-
 // Integer maxima do not depend on the order they are taken in, so an interior run takes its
 // neighbours in other lines, which this scan has settled already, for the whole run at once,
 // offset by offset (vectorised); then those within the line, one pixel after the other.
 // Floating values keep the walker's order: -0 and +0 compare equal but differ.
-template <typename T>
-[[gnu::always_inline]] inline void raiseToNeighborLoop(T* I, int32_t begin, int32_t end, int32_t offset) {
-    const T* from = I + offset;
-    for (int32_t p = begin; p < end; ++p) I[p] = I[p] < from[p] ? from[p] : I[p];
-}
-template <typename T>
-void raiseToNeighborBaseline(T* I, int32_t begin, int32_t end, int32_t offset) {
-    raiseToNeighborLoop(I, begin, end, offset);
-}
-template <typename T>
-[[gnu::target("avx2")]] void raiseToNeighborAvx2(T* I, int32_t begin, int32_t end, int32_t offset) {
-    raiseToNeighborLoop(I, begin, end, offset);
-}
-
-template <typename T>
-void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
-    chooseKernel(raiseToNeighborBaseline<T>, raiseToNeighborAvx2<T>)(I, begin, end, offset);
-}
 
 template <typename T>
 void raiseFromOtherLines(T* I, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
@@ -168,43 +144,24 @@ void settleRun(T* I, const T* J, int32_t first, int32_t count, int32_t step, con
     }
 }
 
+// A run whose line lacks some of the fixed neighbours (it lies by the border in another
+// dimension) takes the line's own list, pixel by pixel.
 template <typename T>
-void rasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
+void rasterRun(T* I, const T* J, const NeighborLine& line, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
     if constexpr (std::is_integral_v<T>) {
-        raiseFromOtherLines(I, begin, end, fixed);
-        if (end > begin) settleRun(I, J, begin, end - begin, 1, fixed);
-    } else {
-        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
-        for (int32_t p = begin; p < end; ++p) rasterStep(I, J, p, offsets);
+        if (fixed.coversLine(line)) {
+            raiseFromOtherLines(I, begin, end, fixed);
+            settleRun(I, J, begin, end - begin, 1, fixed);
+            return;
+        }
     }
+    const OffsetNeighbors offsets{line.linearOffsets, line.count};
+    for (int32_t p = begin; p < end; ++p) rasterStep(I, J, p, offsets);
 }
 
 // Queues, in scan order, each p settled above a following neighbour that can still rise: the test reads
 // only p and pixels after it, which the rest of the scan no longer changes, so it may wait
 // until the whole run is settled.
-// Marks each of `count` pixels P that is above its neighbour Q while Q is below its mask JQ;
-// `raises` is a block of the caller's own, which lets the comparisons vectorise; kept out of line,
-// since inlined the compiler fuses the calls for several offsets into one scalar loop.
-template <typename T>
-[[gnu::always_inline]] inline void markRaisersLoop(const T* P, const T* Q, const T* JQ, size_t count,
-                                                   uint8_t* __restrict raises) {
-    for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
-}
-template <typename T>
-[[gnu::noinline]] void markRaisersBaseline(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
-    markRaisersLoop(P, Q, JQ, count, raises);
-}
-template <typename T>
-[[gnu::noinline, gnu::target("avx2")]] void markRaisersAvx2(const T* P, const T* Q, const T* JQ, size_t count,
-                                                             uint8_t* raises) {
-    markRaisersLoop(P, Q, JQ, count, raises);
-}
-
-template <typename T>
-void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
-    chooseKernel(markRaisersBaseline<T>, markRaisersAvx2<T>)(P, Q, JQ, count, raises);
-}
-
 template <typename T>
 void queueRaisers(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
     constexpr int32_t CHUNK = 256;
@@ -230,43 +187,42 @@ void queueRaisers(T* I, const T* J, int32_t begin, int32_t end, const FixedNeigh
 }
 
 template <typename T>
-void antiRasterRun(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
+void antiRasterRun(T* I, const T* J, const NeighborLine& line, int32_t begin, int32_t end, const FixedNeighbors& fixed,
+                   PixelQueue& queue) {
     if constexpr (std::is_integral_v<T>) {
-        raiseFromOtherLines(I, begin, end, fixed);
-        if (end > begin) settleRun(I, J, end - 1, end - begin, -1, fixed);
-        queueRaisers(I, J, begin, end, fixed, queue);
-    } else {
-        const OffsetNeighbors offsets{fixed.offsets(), fixed.count()};
-        for (int32_t p = end - 1; p >= begin; --p) antiRasterStep(I, J, p, offsets, queue);
+        if (fixed.coversLine(line)) {
+            raiseFromOtherLines(I, begin, end, fixed);
+            settleRun(I, J, end - 1, end - begin, -1, fixed);
+            queueRaisers(I, J, begin, end, fixed, queue);
+            return;
+        }
     }
+    const OffsetNeighbors offsets{line.linearOffsets, line.count};
+    for (int32_t p = end - 1; p >= begin; --p) antiRasterStep(I, J, p, offsets, queue);
 }
 
 template <typename T>
-void rasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker) {
+void rasterScan(T* I, const T* J, const NeighborWalker* walker) {
     const FixedNeighbors fixed(walker);
-    const WalkedNeighbors walked{walker};
-    const int32_t length = lineLength(walker);
-    for (int32_t line = 0; line < n; line += length) {
-        int32_t begin, end;
-        fixed.interiorRun(line, &begin, &end);
-        for (int32_t p = line; p < begin; ++p) rasterStep(I, J, p, walked);
-        rasterRun(I, J, begin, end, fixed);
-        for (int32_t p = end; p < line + length; ++p) rasterStep(I, J, p, walked);
-    }
+    forEachNeighborLine(
+        walker,
+        [&](const NeighborLine& line, int32_t x) { rasterStep(I, J, line.first + x, LineEndNeighbors{line, x}); },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            rasterRun(I, J, line, line.first + begin, line.first + begin + count, fixed);
+        });
 }
 
 template <typename T>
-void antiRasterScan(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& queue) {
+void antiRasterScan(T* I, const T* J, const NeighborWalker* walker, PixelQueue& queue) {
     const FixedNeighbors fixed(walker);
-    const WalkedNeighbors walked{walker};
-    const int32_t length = lineLength(walker);
-    for (int32_t line = n - length; line >= 0; line -= length) {
-        int32_t begin, end;
-        fixed.interiorRun(line, &begin, &end);
-        for (int32_t p = line + length - 1; p >= end; --p) antiRasterStep(I, J, p, walked, queue);
-        antiRasterRun(I, J, begin, end, fixed, queue);
-        for (int32_t p = begin - 1; p >= line; --p) antiRasterStep(I, J, p, walked, queue);
-    }
+    forEachNeighborLine<LineOrder::BACKWARD>(
+        walker,
+        [&](const NeighborLine& line, int32_t x) {
+            antiRasterStep(I, J, line.first + x, LineEndNeighbors{line, x}, queue);
+        },
+        [&](const NeighborLine& line, int32_t begin, int32_t count) {
+            antiRasterRun(I, J, line, line.first + begin, line.first + begin + count, fixed, queue);
+        });
 }
 
 template <typename T>
@@ -292,8 +248,8 @@ void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalke
                  NeighborWalker* following) {
     checkMarkerBelowMask(I, J, n);
     PixelQueue queue;
-    rasterScan(I, J, n, preceding);
-    antiRasterScan(I, J, n, following, queue);
+    rasterScan(I, J, preceding);
+    antiRasterScan(I, J, following, queue);
     propagate(I, J, n, all, queue);
 }
 

@@ -89,6 +89,10 @@ bool qlIsNaN(double x);
 [[noreturn]] void pakErrMsgIdAndTxt(const char* identifier, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Threads: how many threads one call may compute with (at least 1). The host's setting; work
+// split over them must give the same result as one thread.
+int32_t pakGetThreadCount(void);
+
 // The one entry point of every module.
 __attribute__((visibility("default"))) void pakFunction(int numOutputs, qlArray* outputs[],
                                                         int numInputs, const qlArray* inputs[]);

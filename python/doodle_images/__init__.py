@@ -7,9 +7,17 @@ A NumPy array is passed as the host array of the same shape, element for element
 plane, and a neighbourhood ``footprint[i, j]`` the offset (i - centre_i, j - centre_j), where
 the centre of an axis of size n is ``(n - 1) // 2``. A 1-d array of n elements is an n x 1
 column and a 0-d array is 1 x 1. The host keeps its arrays column-major, so a Fortran-ordered
-array (``np.asfortranarray``) is read in place, without a copy; any other layout is copied once.
-Results share the host's memory without a copy and are Fortran-ordered; the functions below
-give them the shape of their input.
+array (``np.asfortranarray``) is read in place, without a copy; any other layout is copied once
+by ``call``. The functions below also read C-ordered arrays in place where the operation
+treats the axes alike (``dilate``, ``erode``, ``reconstruct``, ``blend``): they run it on the
+reversed axes and return C-ordered results for C-ordered inputs. Results share the host's
+memory without a copy and have the shape of their input.
+
+Threads
+-------
+Large inputs are computed on several threads; ``set_num_threads(n)`` sets how many (the
+environment variable ``DOODLE_NUM_THREADS`` sets the start value, default: the cores the
+process may use), ``get_num_threads()`` tells. Results are the same for every count.
 
 Raw calls
 ---------
@@ -19,8 +27,8 @@ Functions
 ---------
 ``dilate``, ``erode``, ``reconstruct``, ``blend``, ``dither``, ``warp``, ``resize_rows``; the
 same operations on Dask arrays are in ``doodle_images.dask``. Errors raise ``ModuleError``.
-Each call releases the GIL while the module runs, so threads can call modules at once (calls
-into one module take turns).
+Each call releases the GIL while the module runs, so threads can call modules at once, into
+one module as well.
 """
 import importlib
 import os
@@ -33,7 +41,7 @@ from ._morphology import dilate, erode, reconstruct
 from ._resize import resize_rows
 from ._warp import warp
 
-__all__ = ["ModuleError", "call", "module_available", "dilate", "erode", "reconstruct", "blend",
+__all__ = ["ModuleError", "call", "module_available", "set_num_threads", "get_num_threads", "dilate", "erode", "reconstruct", "blend",
            "dither", "warp", "resize_rows"]
 
 
@@ -57,6 +65,17 @@ def call(module, *args, nargout=1):
     array([[3, 3, 3, 0, 0, 0]], dtype=uint8)
     """
     return _core.call(module, *args, nargout=nargout)
+
+
+def set_num_threads(n):
+    """Sets how many threads one module call may compute with; ``n`` < 1 goes back to the
+    default, the cores this process may use. Results do not depend on it."""
+    _core.set_num_threads(int(n))
+
+
+def get_num_threads():
+    """How many threads one module call may compute with."""
+    return _core.get_num_threads()
 
 
 def module_available(name):

@@ -1,23 +1,19 @@
 """Dilation, erosion and reconstruction (modules dilerode and geofillpak)."""
-import numbers
-
 import numpy as np
 
 from . import _core
+from ._footprint import domain as _domain
+from ._footprint import connectivity as _connectivity
+from ._host_limits import as_double
+from ._layout import fits_reversed, reads_reversed, reversed_axes
 from ._packing import pack_rows, unpack_rows
-
-
-def _domain(footprint):
-    """A footprint as the modules take it: a connectivity number, or a double array of 0s and 1s."""
-    if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
-        return float(footprint)
-    return np.asarray(footprint, dtype=np.float64)
 
 
 def _packed_mask(domain):
     # The packed methods read a neighbourhood as a plain mask, so a connectivity becomes its own.
-    if np.ndim(domain) == 0 and domain in (4.0, 8.0):
-        return np.ones((3, 3)) if domain == 8.0 else np.array([[0.0, 1, 0], [1, 1, 1], [0, 1, 0]])
+    number = _connectivity(domain)
+    if number in (4.0, 8.0):
+        return np.ones((3, 3)) if number == 8.0 else np.array([[0.0, 1, 0], [1, 1, 1], [0, 1, 0]])
     return domain
 
 
@@ -43,7 +39,11 @@ def _morphology(op, image, footprint, heights, packed):
     elif heights is None:
         method, h = f"{op}_gray_flat", _flat_heights(domain)
     else:
-        method, h = f"{op}_gray_nonflat", np.asarray(heights, dtype=np.float64)
+        method, h = f"{op}_gray_nonflat", as_double(heights)
+    if reads_reversed(image) and fits_reversed(image, domain, h):
+        # Every method treats the axes alike: on the reversed axes, in place, C order back.
+        n = image.ndim
+        return _core.call("dilerode", method, image.T, reversed_axes(domain, n), reversed_axes(h, n)).T.reshape(image.shape)
     return _core.call("dilerode", method, image, domain, h).reshape(image.shape, order="F")
 
 
@@ -98,5 +98,14 @@ def reconstruct(marker, mask, connectivity=None):
     array([[3, 3, 3, 0, 0, 0]], dtype=uint8)
     """
     marker = np.asarray(marker)
+    mask = np.asarray(mask)
     args = (marker, mask) if connectivity is None else (marker, mask, _domain(connectivity))
+    # Only a symmetric connectivity reaches one fixed point whatever the scan order; with any
+    # other the result depends on it, so those keep the host's own axis order.
+    symmetric = all(np.ndim(c) == 0 or (all(n % 2 for n in np.shape(c)) and np.array_equal(c, np.flip(c)))
+                    for c in args[2:])
+    if symmetric and reads_reversed(marker, mask) and marker.shape == mask.shape and fits_reversed(marker, *args[2:]):
+        n = marker.ndim
+        reversed_args = (marker.T, mask.T) + tuple(reversed_axes(c, n) for c in args[2:])
+        return _core.call("geofillpak", *reversed_args).T.reshape(marker.shape)
     return _core.call("geofillpak", *args).reshape(marker.shape, order="F")

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace formtest {
 namespace {
@@ -418,6 +420,76 @@ TEST_F(ClipboardTest, ViewersAfterTheWindowAreStillNotifiedAndTheChainMends) {
     second.reset();
     doodle::clipboard::ChangeClipboardChain(&watcher, watcher.next);
     showNewForm();
+}
+
+// A printer that keeps the picture a job hands it, and prints nothing.
+class RecordingPrinter : public doodle::Printer {
+public:
+    void BeginDoc() override {}
+    void StretchDraw(const QRect&, const QImage& picture) override { printed = Bitmap::fromImage(picture); }
+    void EndDoc() override {}
+    Bitmap printed;
+};
+
+// The file, the page and the clipboard get the picture as it is beneath whatever band is on
+// the screen: the selection outline with its not-xor fill, or a shape tool's rubber band in
+// the middle of a drag (the shortcuts reach Save and Copy then).
+TEST_F(ClipboardTest, TheFileThePageAndTheClipboardNeverCarryABand) {
+    QTemporaryDir dir;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto recording = std::make_unique<RecordingPrinter>();
+    RecordingPrinter& printer = *recording;
+    form->PrintDialog1.setPrinter(std::move(recording));
+    form->PrintDialog1.setScript([](QPrinter&) { return true; });
+    const auto key = [](QKeyCombination keys) { QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers()); };
+    const QString file = dir.filePath("band.png");
+
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        std::function<Bitmap()> result;
+        std::function<Bitmap(const Bitmap&)> expected;  // from the picture without the band
+    };
+    const Command commands[] = {
+        {"Save", [&] { form->FileName = file; key(Qt::CTRL | Qt::Key_S); },
+         [&] { return Bitmap::fromImage(QImage(file)); }, [](const Bitmap& b) { return b; }},
+        {"Print", [&] { form->Print1->trigger(); }, [&] { return printer.printed; }, [](const Bitmap& b) { return b; }},
+        {"Copy", [&] { key(Qt::CTRL | Qt::Key_C); }, [] { return clipboardBitmap(); },
+         [](const Bitmap& b) { return part(b, 101, 101, 298, 198); }},
+    };
+    struct Band {
+        const char* name;
+        QToolButton* tool;
+        const char* penWidth;
+        bool released;  // the selection's outline stays after the release; a rubber band lives in the drag
+    };
+    const Band bands[] = {
+        {"selection outline, solid fill", form->sbRectSelect, "1", true},
+        {"rectangle rubber band", form->sbRectangle, "1", false},
+        {"wide ellipse rubber band", form->sbEllipse, "15", false},
+    };
+    clickListRow(form->RgGrpFillOptions, 0);  // "Border" checked: the selection is filled in not-xor too
+    for (const Band& band : bands) {
+        for (const Command& command : commands) {
+            const std::string what = std::string(command.name) + " with a " + band.name;
+            patternPicture();
+            board().clear();
+            chooseTool(band.tool);
+            typePenWidth(band.penWidth);
+            press({100, 100});
+            move({400, 300});
+            if (band.released) release({400, 300});
+            const Bitmap shown = picture();
+            ASSERT_NE(shown, original) << what;
+            command.run();
+            EXPECT_EQ(command.result(), command.expected(original)) << what;
+            EXPECT_EQ(picture(), shown) << what << ": the screen keeps its band";
+            if (!band.released) release({400, 300});
+            chooseTool(form->sbLine);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 // Each item of the Edit and File menus that this window adds reaches its handler.

@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -81,7 +83,8 @@ protected:
 
 TEST_F(FilesTest, DialogsHaveTheFilterAndDefaultExtension) {
     for (const doodle::FileDialog* d : {&form->OpenDialog, &form->SaveDialog}) {
-        EXPECT_EQ(d->Filter, "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*");
+        EXPECT_EQ(d->Filter, "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+                             "PNG files (*.png)|*.png");
         EXPECT_EQ(d->DefaultExt, "jpg");
         EXPECT_EQ(d->FilterIndex, 1);
     }
@@ -97,6 +100,47 @@ TEST_F(FilesTest, SaveWithoutANameOpensSaveAsAndATypedNameBecomesJpeg) {
     EXPECT_EQ(form->stbMain->panelText(0), path("typed.jpg"));
     EXPECT_FALSE(form->Modified);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// Through the real dialogs: PNG is offered in both, and a name typed without extension in Save
+// As is written in the format of the type chosen.
+TEST_F(FilesTest, SaveAsWritesATypedNameInTheChosenTypesFormat) {
+    struct Case {
+        const char* type;
+        const char* file;
+        QByteArray signature;
+    };
+    const Case cases[] = {
+        {"Bitmap files (*.bmp)", "typed.bmp", "BM"},
+        {"PNG files (*.png)", "typed.png", "\x89PNG"},
+        {"All files (*)", "typed.jpg", "\xFF\xD8"},
+    };
+    for (const Case& c : cases) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            offered = shown->nameFilters();
+            shown->setDirectory(dir.path());
+            shown->selectNameFilter(c.type);
+            shown->selectFile("typed");
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+        form->mmiSaveAs->trigger();
+        EXPECT_TRUE(offered.contains("PNG files (*.png)")) << offered.join(", ").toStdString();
+        EXPECT_EQ(form->FileName, path(c.file)) << c.type;
+        EXPECT_TRUE(fileBytes(path(c.file)).startsWith(c.signature)) << c.type;
+    }
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        offered = shown->nameFilters();
+        shown->reject();
+    });
+    form->mmiOpenFile->trigger();
+    EXPECT_EQ(offered.value(3), "PNG files (*.png)");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(FilesTest, SaveWritesTheFormatTheExtensionNames) {

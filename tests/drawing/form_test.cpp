@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <string>
 
@@ -494,6 +495,39 @@ TEST_F(FormTest, SurfaceShowsThePictureUnscaled) {
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(0, 0, 255));
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(0, 0, 0));
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 255, 255));
+}
+
+// The flags carry each button hint with Qt::CustomizeWindowHint, without which Qt (and with it
+// the window manager) gives a window every button of its type again.
+TEST_F(FormTest, WindowsHaveTheButtonsOfTheirBorderStyle) {
+    const auto buttons = [](QWidget& window) {
+        const Qt::WindowFlags flags = window.windowFlags();
+        QString shown;
+        if (flags & Qt::WindowMinimizeButtonHint) shown += "minimise ";
+        if (flags & Qt::WindowMaximizeButtonHint) shown += "maximise ";
+        if (flags & Qt::WindowCloseButtonHint) shown += "close";
+        return (flags & Qt::CustomizeWindowHint ? shown.trimmed() : QString("the type's own")).toStdString();
+    };
+    EXPECT_EQ(buttons(*form), "minimise close");
+    EXPECT_FALSE(form->minimumSize() == form->maximumSize()) << "the main window stays resizable";
+    TAboutBox about(form.get());
+    EXPECT_EQ(buttons(about), "close");
+    // The message boxes, as they come up.
+    std::vector<std::string> boxes;
+    const auto closeBoxWhenUp = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            boxes.push_back(buttons(*box));
+            box->close();
+        });
+    };
+    closeBoxWhenUp();
+    doodle::ConfirmBox().ask(form.get(), "Confirm", "File has changed, save?");
+    doodle::ErrorBox::setScript({});
+    closeBoxWhenUp();
+    doodle::ErrorBox::show("Bitmap image is not valid");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"close", "close"}));
 }
 
 TEST_F(FormTest, AboutBoxIsOneNonModalDialogThatOkHides) {

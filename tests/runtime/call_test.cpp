@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <filesystem>
 #include <thread>
 
 #include "call_scope.h"
@@ -37,6 +38,17 @@ TEST(Call, ZeroOutputsStillHaveTheFirstSlot) {
     ASSERT_TRUE(succeeded(r));
     ASSERT_EQ(r.outputs.size(), 1u);
     EXPECT_NE(r.output(0), nullptr);
+}
+
+TEST(Call, MoreOutputSlotsThanAnyModuleFillsAreRefusedBeforeTheCall) {
+    const int64_t blocks = ql::liveBlockCount();
+    EXPECT_TRUE(succeeded(probe("output", pak::MAX_OUTPUTS)));
+    for (int numOutputs : {pak::MAX_OUTPUTS + 1, 1 << 30}) {
+        pak::CallResult r = probe("output", numOutputs);
+        EXPECT_EQ(r.identifier, "pak:call:tooManyOutputs");
+        EXPECT_TRUE(r.outputs.empty());
+    }
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
 }
 
 TEST(Call, ArraysLeftOutOfTheSlotsAreFreed) {
@@ -121,6 +133,35 @@ TEST(Call, CallsIntoOneModuleFromManyThreads) {
     EXPECT_EQ(good.load(), 400);
 }
 
+// Calls into one module are not serialised: four calls wait inside the module for each other,
+// which only works when all four are in at once.
+TEST(Call, CallsIntoOneModuleRunAtTheSameTime) {
+    const pak::ArrayPtr count = pak::makeScalar(4);
+    std::vector<std::thread> threads;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] { good += succeeded(probe("meet", 1, count.get())) ? 1 : 0; });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good.load(), 4);
+}
+
+// The allocation seam belongs to the thread that set it: a call on another thread at the same
+// time keeps its memory, and the seam still ends the call it was set for.
+TEST(Call, FailingAllocationsOnOneThreadLeaveOtherThreadsAlone) {
+    const int64_t blocks = ql::liveBlockCount();
+    const pak::ArrayPtr text = pak::makeString("output");
+    ql::failAllocationsAfter(0);
+    pak::CallResult other;
+    std::thread elsewhere([&] { other = pak::call(PROBE, {text.get()}); });
+    elsewhere.join();
+    pak::CallResult here = pak::call(PROBE, {text.get()});
+    ql::failAllocationsAfter(-1);
+    EXPECT_TRUE(succeeded(other));
+    EXPECT_TRUE(failedWithId(here, "ql:array:outOfMemory"));
+    other.outputs.clear();
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+}
+
 TEST(Loading, ClearErrorsForMissingFilesAndEntryPoints) {
     EXPECT_TRUE(failedWith(pak::call("/nowhere/missing.so", {}), "pak:load:fileNotFound",
                            "Module file '/nowhere/missing.so' does not exist."));
@@ -166,8 +207,7 @@ TEST(Loading, TheSearchPathTakesSeveralFoldersAndSkipsEmptyEntries) {
     EXPECT_TRUE(succeeded(r));
 }
 
-// Each loaded module object has its own call lock; two objects for one library would let two
-// threads into a module with module-wide state at once.
+// One library is loaded once, whatever name reaches it.
 TEST(Loading, OneModuleObjectPerLibraryHoweverItIsNamed) {
     const pak::Module* byPath = pak::module(PROBE).get();
     EXPECT_EQ(pak::module(std::string(PROBE_DIR) + "/./probe_module.so").get(), byPath);
@@ -191,6 +231,76 @@ TEST(Errors, TheErrorCallFormatsAndThrows) {
         return;
     }
     ADD_FAILURE() << "did not throw";
+}
+
+}  // namespace
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "/tmp/pak-cache-XXXXXX";
+        if (::mkdtemp(name) != nullptr) path_ = name;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class SearchPath {
+public:
+    explicit SearchPath(const std::string& value) {
+        const char* saved = std::getenv("PAK_MODULE_PATH");
+        hadValue_ = saved != nullptr;
+        if (hadValue_) previous_ = saved;
+        ::setenv("PAK_MODULE_PATH", value.c_str(), 1);
+    }
+    ~SearchPath() {
+        if (hadValue_) ::setenv("PAK_MODULE_PATH", previous_.c_str(), 1);
+        else ::unsetenv("PAK_MODULE_PATH");
+    }
+
+private:
+    bool hadValue_ = false;
+    std::string previous_;
+};
+
+// A module once loaded is called without looking at its file again: removing the file leaves
+// the loaded library working. A name met for the first time is still looked up and not found.
+TEST(Loading, ALoadedModuleOutlivesItsFile) {
+    TempFolder folder;
+    const std::string copy = folder.path() + "/probe_copy.so";
+    std::filesystem::copy_file(PROBE, copy);
+    const pak::ArrayPtr text = pak::makeString("output");
+    ASSERT_TRUE(succeeded(pak::call(copy, {text.get()})));
+    std::filesystem::remove(copy);
+    EXPECT_TRUE(succeeded(pak::call(copy, {text.get()})));
+    EXPECT_TRUE(failedWithId(pak::call(folder.path() + "/other.so", {text.get()}), "pak:load:fileNotFound"));
+}
+
+// A name is resolved again when the search path changes, so the same name can reach another
+// library (here one without an entry point) or none.
+TEST(Loading, ANameIsLookedUpAgainWhenTheSearchPathChanges) {
+    TempFolder first, second;
+    std::filesystem::copy_file(PROBE, first.path() + "/renamed.so");
+    std::filesystem::copy_file(std::string(PROBE_DIR) + "/no_entry_module.so", second.path() + "/renamed.so");
+    const pak::ArrayPtr text = pak::makeString("output");
+    {
+        SearchPath path(first.path());
+        EXPECT_TRUE(succeeded(pak::call("renamed", {text.get()})));
+        EXPECT_TRUE(succeeded(pak::call("renamed", {text.get()})));
+    }
+    {
+        SearchPath path(second.path());
+        EXPECT_TRUE(failedWithId(pak::call("renamed", {text.get()}), "pak:load:noEntryPoint"));
+    }
+    {
+        SearchPath path("/nowhere");
+        EXPECT_TRUE(failedWithId(pak::call("renamed", {text.get()}), "pak:load:moduleNotFound"));
+    }
 }
 
 }  // namespace

@@ -1,12 +1,31 @@
 // Does what its first input (a text) asks, so the tests can drive every path of a call.
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "host_interface.h"
 
 namespace {
 
 qlArray* scratchArray() { return qlCreateNumericMatrix(2, 3, qlDOUBLE_CLASS, qlREAL); }
+
+std::atomic<int> inside{0};
+
+// Waits inside the call until `count` calls are inside at once; fails after ten seconds, so a
+// host that lets one call in at a time ends the test instead of hanging.
+void meet(int count) {
+    ++inside;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (inside.load() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            --inside;
+            pakErrMsgIdAndTxt("Probe:alone", "No other call came in.");
+        }
+        std::this_thread::yield();
+    }
+}
 
 }  // namespace
 
@@ -50,6 +69,9 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     } else if (std::strcmp(command, "huge") == 0) {
         const int32_t dims[3] = {65536, 65536, 2};
         outputs[0] = qlCreateNumericArray(3, dims, qlUINT8_CLASS, qlREAL);
+    } else if (std::strcmp(command, "meet") == 0) {
+        meet(static_cast<int>(qlGetScalar(inputs[1])));
+        outputs[0] = scratchArray();
     } else if (std::strcmp(command, "throw") == 0) {
         throw std::logic_error("plain exception");
     } else if (std::strcmp(command, "throwNumber") == 0) {

@@ -167,6 +167,52 @@ TEST(FileDialogTest, RealDialogReturnsTheTypedNameAndFilterWithTheDefaultExtensi
     }
 }
 
+// A save dialog gives a name typed without extension the chosen type's extension, and the
+// default extension only where the type takes any name; an open dialog always the default.
+TEST(FileDialogTest, RealSaveDialogGivesATypedNameTheChosenTypesExtension) {
+    struct Case {
+        FileDialog::Kind kind;
+        const char* type;
+        const char* typed;
+        const char* expected;
+        int filterIndex;
+    };
+    const Case cases[] = {
+        {FileDialog::Kind::Save, "Jpeg files (*.jpg *.jpeg)", "doodle-typed", "doodle-typed.jpg", 1},
+        {FileDialog::Kind::Save, "Bitmap files (*.bmp)", "doodle-typed", "doodle-typed.bmp", 2},
+        {FileDialog::Kind::Save, "All files (*)", "doodle-typed", "doodle-typed.jpg", 3},
+        {FileDialog::Kind::Save, "PNG files (*.png)", "doodle-typed", "doodle-typed.png", 4},
+        {FileDialog::Kind::Save, "Bitmap files (*.bmp)", "doodle-typed.jpeg", "doodle-typed.jpeg", 2},
+        {FileDialog::Kind::Open, "Bitmap files (*.bmp)", "doodle-typed", "doodle-typed.jpg", 2},
+    };
+    const QString folder = QDir::tempPath();
+    for (const Case& c : cases) {
+        FileDialog dialog(c.kind);
+        dialog.Filter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+                        "PNG files (*.png)|*.png";
+        dialog.DefaultExt = "jpg";
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            shown->setDirectory(folder);
+            shown->selectNameFilter(c.type);
+            shown->selectFile(c.typed);
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+        ASSERT_TRUE(dialog.Execute(nullptr)) << c.type;
+        EXPECT_EQ(dialog.FileName, QDir(folder).filePath(c.expected)) << c.type;
+        EXPECT_EQ(dialog.FilterIndex, c.filterIndex) << c.type;
+    }
+}
+
+TEST(FileDialogTest, FilterEntriesNameTheirExtension) {
+    const QString filter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+                           "PNG files (*.png)|*.png|Some|*.b?p|Broken";
+    const char* const expected[] = {"", "jpg", "bmp", "", "png", "", "", ""};
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(doodle::filterExtension(filter, index), expected[index]) << index;
+}
+
 TEST(FileDialogTest, RealDialogCancelledReturnsFalse) {
     FileDialog dialog(FileDialog::Kind::Open);
     dialog.FileName = "kept";

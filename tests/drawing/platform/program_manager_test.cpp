@@ -113,8 +113,15 @@ protected:
 TEST_F(ProgramManagerTest, TheTwoCommandsKeepAValidMenuEntryInItsGroup) {
     EXPECT_TRUE(run("[CreateGroup(Doodlebox)]"));
     EXPECT_TRUE(run("[AddItem(\"/opt/doodle/bin/doodlebox\",Doodlebox)]"));
+    // An item starting this program says what the installed entry says (it has the same file
+    // name, so the two show as one menu item) and takes a file to open.
     EXPECT_EQ(fileBytes(entry()), "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
-                                  "Exec=\"/opt/doodle/bin/doodlebox\"\nTerminal=false\n");
+                                  "GenericName=Raster drawing program\n"
+                                  "Comment=Draw lines, shapes and free-hand strokes on a picture\n"
+                                  "Icon=doodlebox\n"
+                                  "Categories=Graphics;2DGraphics;RasterGraphics;\n"
+                                  "MimeType=image/bmp;image/jpeg;image/png;\n"
+                                  "Exec=\"/opt/doodle/bin/doodlebox\" %f\nTerminal=false\n");
     EXPECT_EQ(fileBytes(directory()), "[Desktop Entry]\nType=Directory\nName=Doodlebox\n");
     EXPECT_EQ(fileBytes(menu()), "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
                                  " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
@@ -186,7 +193,13 @@ TEST_F(ProgramManagerTest, UnchangedFilesAreNotRewritten) {
     // Moved elsewhere, the program gets a new entry.
     EXPECT_TRUE(again.execute("[AddItem(\"/usr/bin/doodlebox\",Doodlebox)]"));
     EXPECT_GT(QFileInfo(entry()).lastModified(), past.addDays(1));
-    EXPECT_TRUE(fileBytes(entry()).contains("Exec=\"/usr/bin/doodlebox\"\n"));
+    EXPECT_TRUE(fileBytes(entry()).contains("Exec=\"/usr/bin/doodlebox\" %f\n"));
+}
+
+TEST_F(ProgramManagerTest, AnotherProgramsItemGetsAPlainEntry) {
+    EXPECT_TRUE(run("[AddItem(\"/usr/bin/other-tool\",Doodlebox)]"));
+    EXPECT_EQ(fileBytes(entry()), "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
+                                  "Exec=\"/usr/bin/other-tool\"\nTerminal=false\n");
 }
 
 TEST_F(ProgramManagerTest, FoldersThatCannotBeWrittenAreSilent) {

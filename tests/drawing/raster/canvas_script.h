@@ -6,7 +6,9 @@
 //   brush STYLE RRGGBB       STYLE: solid bdiag fdiag cross diagcross vert horiz clear
 //   mode copy|notxor
 //   moveto X Y / lineto X Y
-//   rect L T R B / ellipse L T R B / roundrect L T R B W H / fill L T R B
+//   rect L T R B / ellipse L T R B / roundrect L T R B W H
+//   fill X Y                 flood fill of the surface of (X, Y)'s colour with the brush
+//   fill L T R B             the rectangle painted with the brush alone (older pictures)
 //
 // The picture starts white, 64 x 64, with a solid black pen 1 wide, a solid white brush,
 // copy mode and the position (0, 0).
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace doodle::testing {
 
@@ -67,11 +70,16 @@ inline Bitmap replayScript(std::istream& script) {
         } else if (op == "moveto" || op == "lineto") {
             in >> v[0] >> v[1];
             op == "moveto" ? canvas.moveTo(v[0], v[1]) : canvas.lineTo(v[0], v[1]);
-        } else if (op == "rect" || op == "ellipse" || op == "fill") {
+        } else if (op == "fill") {
+            std::vector<int> n;
+            for (int value; in >> value;) n.push_back(value);
+            if (!in.eof() || (n.size() != 2 && n.size() != 4)) throw std::invalid_argument("bad operands: " + line);
+            in.clear();
+            n.size() == 2 ? canvas.floodFill(n[0], n[1]) : canvas.fillRect({n[0], n[1], n[2], n[3]});
+        } else if (op == "rect" || op == "ellipse") {
             in >> v[0] >> v[1] >> v[2] >> v[3];
             if (op == "rect") canvas.rectangle(v[0], v[1], v[2], v[3]);
-            else if (op == "ellipse") canvas.ellipse(v[0], v[1], v[2], v[3]);
-            else canvas.fillRect({v[0], v[1], v[2], v[3]});
+            else canvas.ellipse(v[0], v[1], v[2], v[3]);
         } else if (op == "roundrect") {
             in >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
             canvas.roundRect(v[0], v[1], v[2], v[3], v[4], v[5]);

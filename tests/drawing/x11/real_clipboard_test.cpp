@@ -1,7 +1,4 @@
-// The clipboard shared with another program on a real X server: the test starts Xvfb itself,
-// runs the window on Qt's xcb platform there, and uses xclip as the other program.
-#include "virtual_display.h"
-
+// The clipboard shared with another program on a real X server, with xclip as the other program.
 #include "MainFrm.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +8,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include <cstdlib>
 #include <list>
 #include <memory>
 
@@ -135,32 +130,3 @@ TEST_F(RealClipboardTest, PicturesGoBothWaysBetweenTheWindowAndAnotherProgram) {
 }
 
 }  // namespace
-
-// On a real display Qt also talks to the session bus and the font configuration, whose
-// libraries keep memory until the process ends; the leak check in the sanitizer build is about
-// our code, so those two are left out of it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
-
-int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 2;
-    VirtualDisplay display(folder.path().toStdString());
-    if (!display.ok()) {
-        std::fprintf(stderr, "real_clipboard_test: %s\n", display.error().c_str());
-        return 1;
-    }
-    setenv("DISPLAY", display.display().c_str(), 1);
-    setenv("XAUTHORITY", display.authority().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    // The window registers its program group: into the temporary folder, not the home folder.
-    setenv("XDG_DATA_HOME", (folder.path() + "/data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (folder.path() + "/config").toLocal8Bit().constData(), 1);
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
-}

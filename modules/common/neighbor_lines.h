@@ -15,19 +15,29 @@ struct NeighborLineFree {
 };
 using NeighborLinePtr = std::unique_ptr<NeighborLine, NeighborLineFree>;
 
+// The order lines and pixels are visited in: linear order, or its reverse (the anti-raster scan).
+enum class LineOrder { FORWARD, BACKWARD };
+
 // Calls end(line, x) for each pixel x (first subscript) of a line outside its interior run and
-// run(line, begin, count) once for the run, line after line in linear order.
-template <typename End, typename Run>
+// run(line, begin, count) once for the run, in the given order of lines and of pixels within
+// them (run(...) covers its pixels where they fall in that order).
+template <LineOrder Order = LineOrder::FORWARD, typename End, typename Run>
 void forEachNeighborLine(const NeighborWalker* walker, End end, Run run) {
     NeighborLinePtr line(createNeighborLine(walker));
     const int32_t lines = walkerLineCount(walker);
-    for (int32_t j = 0; j < lines; ++j) {
-        walkerLineAt(walker, j, line.get());
+    for (int32_t i = 0; i < lines; ++i) {
+        walkerLineAt(walker, Order == LineOrder::FORWARD ? i : lines - 1 - i, line.get());
         const int32_t length = line->length;
         const int32_t begin = std::clamp(line->interiorBegin, 0, length);
         const int32_t stop = std::clamp(line->interiorEnd, begin, length);
-        for (int32_t x = 0; x < begin; ++x) end(*line, x);
-        if (stop > begin) run(*line, begin, stop - begin);
-        for (int32_t x = stop; x < length; ++x) end(*line, x);
+        if constexpr (Order == LineOrder::FORWARD) {
+            for (int32_t x = 0; x < begin; ++x) end(*line, x);
+            if (stop > begin) run(*line, begin, stop - begin);
+            for (int32_t x = stop; x < length; ++x) end(*line, x);
+        } else {
+            for (int32_t x = length - 1; x >= stop; --x) end(*line, x);
+            if (stop > begin) run(*line, begin, stop - begin);
+            for (int32_t x = begin - 1; x >= 0; --x) end(*line, x);
+        }
     }
 }

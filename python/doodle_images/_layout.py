@@ -1,0 +1,30 @@
+"""C-ordered arrays passed to the host without a copy.
+
+The host reads arrays column-major. A C-ordered array of shape (r, c) lies in memory exactly as
+the column-major array of shape (c, r), so an operation that treats the axes alike runs on the
+reversed axes (``a.T``, a view) and its result, reversed back, is again C-ordered.
+"""
+import numpy as np
+
+
+def reads_reversed(*arrays):
+    """True when every array is C-ordered (and not also Fortran-ordered) with 2 or more axes,
+    so passing ``a.T`` lets the host read it in place."""
+    return bool(arrays) and all(
+        isinstance(a, np.ndarray) and a.ndim >= 2 and a.flags.c_contiguous and not a.flags.f_contiguous
+        for a in arrays)
+
+
+def reversed_axes(a, ndim):
+    """``a`` (a footprint, heights or connectivity) with trailing axes of 1 up to ``ndim``, axes
+    reversed: its offsets for the image with reversed axes. Scalars (connectivity numbers, the
+    same along every axis) are left as they are."""
+    if np.ndim(a) == 0:
+        return a
+    a = np.asarray(a)
+    return a.reshape(a.shape + (1,) * (ndim - a.ndim)).T
+
+
+def fits_reversed(image, *footprints):
+    """Whether the footprints can be given the image's axes (none has more)."""
+    return all(np.ndim(f) <= image.ndim for f in footprints)
