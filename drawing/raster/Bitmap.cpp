@@ -22,15 +22,13 @@ std::size_t checkedByteSize(int width, int height) {
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height, Colour colour) : Bitmap(blank(width, height)) { fill(colour); }
-
-Bitmap Bitmap::blank(int width, int height) {
-    Bitmap bitmap;
-    bitmap.pixels_.resize(checkedByteSize(width, height));
-    bitmap.width_ = width;
-    bitmap.height_ = height;
-    return bitmap;
+Bitmap::Bitmap(int width, int height, Colour colour)
+    : width_(width), height_(height), pixels_(checkedByteSize(width, height)) {
+    fill(colour);
 }
+
+Bitmap::Bitmap(int width, int height, Unfilled)
+    : width_(width), height_(height), pixels_(checkedByteSize(width, height)) {}
 
 Colour Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)

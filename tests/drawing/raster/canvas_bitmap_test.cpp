@@ -23,19 +23,6 @@ TEST(Bitmap, NewBitmapIsWhiteOrTheGivenColour) {
     EXPECT_TRUE(Bitmap(0, 7).isEmpty());
 }
 
-// A blank bitmap is black, also where its storage once held another bitmap's pixels.
-TEST(Bitmap, BlankBitmapIsBlack) {
-    for (int round = 0; round < 2; ++round) {
-        Bitmap blank = Bitmap::blank(300, 200);
-        EXPECT_EQ(blank.width(), 300);
-        EXPECT_EQ(blank.height(), 200);
-        EXPECT_EQ(testing::countColour(blank, colours::black), 300 * 200);
-        blank.fill(colours::red);  // freed below, perhaps to be handed out again
-    }
-    EXPECT_THROW(Bitmap::blank(-1, 4), std::invalid_argument);
-    EXPECT_THROW(Bitmap::blank(100000, 100000), std::length_error);
-}
-
 TEST(Bitmap, RefusesBadSizes) {
     EXPECT_THROW(Bitmap(-1, 4), std::invalid_argument);
     EXPECT_THROW(Bitmap(4, -1), std::invalid_argument);
