@@ -75,6 +75,13 @@ public:
     QAction* mmiCut;
     QAction* mmiCopy;
     QAction* mmiPaste;
+    QMenu* mmiView;
+    QAction* mmiZoomIn;
+    QAction* mmiZoomOut;
+    QAction* mmiActualSize;
+    QAction* mmiFitInWindow;
+    QAction* N4;
+    QAction* mmiShowGrid;
     QMenu* Help1;
     QAction* About1;
     // The status bar, the tool panel and the drawing area.
@@ -208,6 +215,16 @@ public:
     void WMDrawClipboard() override;
     void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
 
+    // ---- The View menu: zoom and grid (MainFrmView.cpp) ----
+    // Zoom In and Out step through the levels from 1/8 to 32 about the view's centre; Ctrl+wheel
+    // steps about the pointer. The picture point under that spot stays under it.
+    void mmiZoomInClick();
+    void mmiZoomOutClick();
+    void mmiActualSizeClick();
+    void mmiFitInWindowClick();
+    void mmiShowGridClick();
+    void setZoom(doodle::Zoom zoom, QPointF viewAnchor);
+
     // ---- Printing (MainFrmPrint.cpp) and the Help menu (MainFrm.cpp) ----
     void Print1Click();
     void About1Click();
@@ -289,6 +306,10 @@ private:
 
     // The program group.
     void RegisterProgramGroup();
+
+    // The View menu.
+    void setUpView();
+    QPointF viewCentre() const;
 };
 
 // The program's main window; set by the program entry, null until then.
