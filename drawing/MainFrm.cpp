@@ -69,6 +69,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     formFont.setPixelSize(12);
     setFont(formFont);
     createMenu();
+    updateRecentFilesMenu();
     // Panel 2, beside the position, shows the selection's size.
     stbMain = named(new StatusBar({480, 50, 90}, this), "stbMain");
     stbMain->setFixedHeight(19);

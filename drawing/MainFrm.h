@@ -19,7 +19,10 @@
 #include "ListBox.h"
 #include "MessageBoxes.h"
 #include "PadTools.h"
+#include "PictureDialogs.h"
 #include "PictureHistory.h"
+#include "PictureSize.h"
+#include "RecentFiles.h"
 #include "PaintBox.h"
 #include "StatusBar.h"
 #include "UpDown.h"
@@ -31,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -63,6 +67,7 @@ public:
     QAction* mmiOpenFile;
     QAction* mmiSaveFile;
     QAction* mmiSaveAs;
+    QAction* mmiRecentFiles;  // its submenu lists the recent files
     QAction* N1;
     QAction* Print1;
     QAction* N2;
@@ -75,12 +80,20 @@ public:
     QAction* mmiCut;
     QAction* mmiCopy;
     QAction* mmiPaste;
+    QAction* N4;
+    QAction* mmiSelectAll;
+    QAction* mmiCrop;
+    QMenu* mmiImage;
+    QAction* mmiAttributes;
+    QAction* mmiStretchSkew;
+    QAction* mmiFlipRotate;
+    QAction* mmiInvertColours;
     QMenu* mmiView;
     QAction* mmiZoomIn;
     QAction* mmiZoomOut;
     QAction* mmiActualSize;
     QAction* mmiFitInWindow;
-    QAction* N4;
+    QAction* N5;
     QAction* mmiShowGrid;
     QMenu* Help1;
     QAction* About1;
@@ -120,6 +133,9 @@ public:
     doodle::FileDialog SaveDialog{doodle::FileDialog::Kind::Save};
     doodle::PrintDialog PrintDialog1;
     doodle::ConfirmBox ConfirmBox;
+    doodle::AttributesDialog AttributesDialog1;
+    doodle::StretchSkewDialog StretchSkewDialog1;
+    doodle::FlipRotateDialog FlipRotateDialog1;
     // Asked for a custom colour when a colour grid cell is double-clicked.
     doodle::ColorDialog ColorDialog1;
     // The platform's default beep, sounded when the window closes.
@@ -225,6 +241,21 @@ public:
     void mmiShowGridClick();
     void setZoom(doodle::Zoom zoom, QPointF viewAnchor);
 
+    // ---- The picture as a whole (MainFrmPicture.cpp) ----
+    // Each operation is one undo step and marks the picture modified. With a selection shown,
+    // flip, rotate, stretch, skew and invert act on its interior only: a block of another size
+    // is put at the interior's top-left corner, what it leaves of the old interior turns white,
+    // and the outline moves round the block.
+    void mmiSelectAllClick();
+    void mmiCropClick();
+    void mmiAttributesClick();
+    void mmiStretchSkewClick();
+    void mmiFlipRotateClick();
+    void mmiInvertColoursClick();
+    // Opens a file of the recent files list; a missing one is taken off the list.
+    void OpenRecentFile(const QString& path);
+    const doodle::RecentFiles& RecentFiles() const { return recentFiles_; }
+
     // ---- Printing (MainFrmPrint.cpp) and the Help menu (MainFrm.cpp) ----
     void Print1Click();
     void About1Click();
@@ -303,6 +334,23 @@ private:
     void updatePasteItem();
     void drawPasteBoxOutline();
     doodle::Rect selectionInterior() const;
+
+    // The picture as a whole.
+    // Where the Image menu acts: the selection's interior (within the picture) while an
+    // outline is shown, otherwise the whole picture.
+    doodle::Rect pictureTarget() const;
+    void changeInPlace(void (*operation)(doodle::Bitmap&, const doodle::Rect&));
+    void changeByMaking(const std::function<doodle::Bitmap(const doodle::Bitmap&)>& make);
+    doodle::Bitmap partWithoutBand(const doodle::Rect& rect);
+    void placeInSelection(const doodle::Rect& interior, const doodle::Bitmap& block);
+    // The picture becomes picture, as one undo step.
+    void replacePicture(doodle::Bitmap picture);
+    // New's white picture: the size Attributes last set, else the picture's own.
+    void whitenForNew();
+    void rememberRecentFile(const QString& path);
+    void updateRecentFilesMenu();
+    doodle::RecentFiles recentFiles_;
+    std::optional<doodle::PictureSize> newPictureSize_;
 
     // The program group.
     void RegisterProgramGroup();

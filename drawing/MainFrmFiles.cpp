@@ -53,6 +53,7 @@ bool TMainForm::Save() {
     stbMain->setPanelText(0, FileName);
     Modified = false;
     history_.markSaved();
+    rememberRecentFile(FileName);
     return true;
 }
 
@@ -72,14 +73,14 @@ void TMainForm::LoadPicture(const QString& path) {
     SelectionShown = false;
     Modified = false;
     startHistory();
+    rememberRecentFile(path);
     setPenWidthFromEdit();
     ApplyToolAttributes();
 }
 
 void TMainForm::mmiNewFileClick() {
     if (!QuerySave()) return;
-    Picture().fill(colours::white);
-    imgDrawingPad->changed({0, 0, Picture().width(), Picture().height()});
+    whitenForNew();
     FileName.clear();
     stbMain->setPanelText(0, QString());
     SelectionShown = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cpu_dispatch.h"
 #include "element_type.h"
 #include "module_error.h"
 #include "weighted_sum.h"
@@ -17,14 +18,9 @@ namespace {
 template <typename In, typename Out>
 void weightedSum(const SumTerms& terms, void* result) {
     Out* out = static_cast<Out*>(result);
-    switch (widestVectorWidth()) {
-        case VectorWidth::AVX2:
-            if (const auto fixedPoint = fixedPointTerms<In>(terms))
-                return sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out);
-            return sumAvx2<In, Out>(terms, out);
-        case VectorWidth::SSE2: return sumSse2<In, Out>(terms, out);
-        case VectorWidth::PLAIN: return sumPlain<In, Out>(terms, out);
-    }
+    if (!cpuHasAvx2()) return sumSse2<In, Out>(terms, out);
+    if (const auto fixedPoint = fixedPointTerms<In>(terms)) return sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out);
+    sumAvx2<In, Out>(terms, out);
 }
 
 }  // namespace
