@@ -333,6 +333,8 @@ private:
     void connectPasteBox();
     void updatePasteItem();
     void drawPasteBoxOutline();
+    // Scrolls the view so that the paste box, where it lies on the picture, can be seen.
+    void scrollToPasteBox();
     doodle::Rect selectionInterior() const;
 
     // The picture as a whole.
