@@ -9,43 +9,10 @@ import pytest
 import doodle_images as di
 import doodle_images.dask as dd
 from conftest import requires_axiswarp
+from corridors import seeded, serpentine, spiral
 from doodle_images import _dask_reconstruct
 
 RNG = np.random.default_rng(23)
-
-
-def spiral(n, pitch, width):
-    """A square spiral corridor from the outer corner inwards: one path through every ring of chunks."""
-    mask = np.zeros((n, n), np.uint8)
-    top, left, bottom, right = 0, 0, n - width, n - width
-    corners = [(0, 0)]
-    while top + pitch <= bottom and left + pitch <= right:
-        corners += [(top, right), (bottom, right), (bottom, left)]
-        top += pitch
-        corners.append((top, left))
-        left, right, bottom = left + pitch, right - pitch, bottom - pitch
-    for (r0, c0), (r1, c1) in zip(corners, corners[1:]):
-        mask[min(r0, r1):max(r0, r1) + width, min(c0, c1):max(c0, c1) + width] = 200
-    return mask
-
-
-def serpentine(n, lanes):
-    """Lanes across the image joined at alternate ends."""
-    mask = np.zeros((n, n), np.uint8)
-    pitch = n // lanes
-    width = pitch // 2
-    for lane in range(lanes):
-        mask[lane * pitch:lane * pitch + width, :] = 200
-        if lane + 1 < lanes:
-            ends = slice(n - width, n) if lane % 2 == 0 else slice(0, width)
-            mask[lane * pitch:(lane + 1) * pitch + width, ends] = 200
-    return mask
-
-
-def seeded(mask):
-    marker = np.zeros_like(mask)
-    marker[0, 0] = 150
-    return marker
 
 
 @pytest.mark.parametrize("footprint", [8.0, np.float64(8), np.array(8.0), np.array([[8]]), np.array([[4.0]]),
@@ -60,6 +27,21 @@ def test_a_one_element_footprint_is_the_connectivity_it_names(footprint):
         result = dd.reconstruct(da.from_array(seeded(mask), chunks=2), da.from_array(mask, chunks=2), footprint)
         np.testing.assert_array_equal(result.compute(), di.reconstruct(seeded(mask), mask, footprint))
         assert (result.compute() == 150).sum() == (mask > 0).sum()
+
+
+@pytest.mark.parametrize("footprint", [4, 8, np.array([[8.0]]), 6, 26, 1])
+def test_a_connectivity_on_a_volume_acts_in_the_same_planes_in_either_memory_order(footprint):
+    volume = RNG.integers(0, 9, (9, 8, 7)).astype(np.int16)
+    marker = np.minimum(volume, RNG.integers(0, 9, volume.shape).astype(np.int16))
+    fortran = np.asfortranarray(volume), np.asfortranarray(marker)
+    for name, c_order, f_order in [
+        ("dilate", di.dilate(volume, footprint), di.dilate(fortran[0], footprint)),
+        ("erode", di.erode(volume > 4, footprint), di.erode(fortran[0] > 4, footprint)),
+        ("reconstruct", di.reconstruct(marker, volume, footprint), di.reconstruct(fortran[1], fortran[0], footprint)),
+        ("dask", dd.reconstruct(da.from_array(marker, chunks=(2, 3, 4)), da.from_array(volume, chunks=(2, 3, 4)),
+                                footprint).compute(), di.reconstruct(fortran[1], fortran[0], footprint)),
+    ]:
+        np.testing.assert_array_equal(c_order, f_order, err_msg=name)
 
 
 @pytest.mark.parametrize("shape, chunks, footprint", [

@@ -1,4 +1,4 @@
-// A main window shown on the real X server, its failures recorded instead of shown.
+// A main window shown on the real X server for one test, its error box recorded.
 #pragma once
 
 #include "MainFrm.h"
@@ -10,10 +10,10 @@
 
 #include <memory>
 
-constexpr int WaitMs = 10000;
-
 class RealWindowTest : public ::testing::Test {
 protected:
+    static constexpr int WaitMs = 10000;
+
     void SetUp() override {
         doodle::ErrorBox::setScript([this](const QString& text) { errors << text; });
         form = std::make_unique<TMainForm>();
