@@ -130,32 +130,32 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     std::memcpy(out + full, tail, static_cast<size_t>(n0 - full) * sizeof(T));
 }
 
-// Every plane of n0 x n1 elements, planes one after the other.
+// Result columns first ... last - 1 of planes of n0 x n1 elements, planes one after the other
+// (column c of plane p is column p * n1 + c). Each column reads only the input, so any split
+// of the columns gives the same result.
 template <typename T, bool Dilate, bool Binary, int Bytes>
-[[gnu::always_inline]] inline void box3Body(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
+[[gnu::always_inline]] inline void box3Body(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
     const T identity = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
-    for (int64_t plane = 0; plane < planes; ++plane) {
-        const T* from = in + plane * n0 * n1;
-        T* to = out + plane * n0 * n1;
-        for (int64_t c = 0; c < n1; ++c) {
-            const ColumnTriple<T> columns{from + std::max<int64_t>(c - 1, 0) * n0, from + c * n0,
-                                          from + std::min(c + 1, n1 - 1) * n0};
-            box3Column<T, Dilate, Binary, Bytes>(columns, to + c * n0, n0, identity);
-        }
+    for (int64_t g = first; g < last; ++g) {
+        const int64_t c = g % n1;
+        const T* from = in + (g - c) * n0;
+        const ColumnTriple<T> columns{from + std::max<int64_t>(c - 1, 0) * n0, from + c * n0,
+                                      from + std::min(c + 1, n1 - 1) * n0};
+        box3Column<T, Dilate, Binary, Bytes>(columns, out + g * n0, n0, identity);
     }
 }
 
 template <typename T>
-using Box3 = void (*)(const T*, T*, int64_t, int64_t, int64_t);
+using Box3 = void (*)(const T*, T*, int64_t, int64_t, int64_t, int64_t);
 
 template <typename T, bool Dilate, bool Binary>
-void box3Baseline(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
-    box3Body<T, Dilate, Binary, 16>(in, out, n0, n1, planes);
+void box3Baseline(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
+    box3Body<T, Dilate, Binary, 16>(in, out, n0, n1, first, last);
 }
 
 template <typename T, bool Dilate, bool Binary>
-[[gnu::target("avx2")]] void box3Avx2(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
-    box3Body<T, Dilate, Binary, 32>(in, out, n0, n1, planes);
+[[gnu::target("avx2")]] void box3Avx2(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
+    box3Body<T, Dilate, Binary, 32>(in, out, n0, n1, first, last);
 }
 
 template <typename T, bool Dilate, bool Binary>

@@ -218,11 +218,11 @@ void checkBox3(std::mt19937& rng, const std::vector<int32_t>& dims) {
     flatByLines<T, Dilate, Binary>(in.data(), expected.data(), walker.get());
     const int64_t planes = count / (int64_t{dims[0]} * dims[1]);
     std::vector<T> got(count);
-    box3Baseline<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    box3Baseline<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], 0, planes * dims[1]);
     EXPECT_EQ(got, expected) << "baseline, " << ::testing::PrintToString(dims);
     if (!cpuHasAvx2()) return;
     std::fill(got.begin(), got.end(), T{});
-    box3Avx2<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    box3Avx2<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], 0, planes * dims[1]);
     EXPECT_EQ(got, expected) << "AVX2, " << ::testing::PrintToString(dims);
 }
 
