@@ -138,6 +138,7 @@ void row(const std::string& what, const std::function<double()>& ours, const cha
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     if (argc > 1) only = argv[1];
     cv::setNumThreads(1);
     std::printf("2048 x 2048, one thread; ratio = ours / peer time (below 1: ours faster), speed = peer / ours\n");

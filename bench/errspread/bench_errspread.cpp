@@ -155,6 +155,7 @@ BENCHMARK(BM_InverseMapBuild)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InverseMapExhaustive)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     benchmark::Initialize(&argc, argv);
     bench::TimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);

@@ -1,5 +1,7 @@
 #include "diffuse_errors.h"
 
+#include "parallel_for.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -29,7 +31,10 @@ void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index>& lookup, 
     const uint8_t* g = image.green;
     const uint8_t* b = image.blue;
     const Index* cells = lookup.cells;
-    for (size_t k = 0; k < count; ++k) indices[k] = cells[red[r[k]] + green[g[k]] + blue[b[k]]];
+    // Pixels stand alone: runs of them go to the threads.
+    parallel::parallelFor(static_cast<int64_t>(count), int64_t{1} << 16, [&](int64_t first, int64_t last) {
+        for (int64_t k = first; k < last; ++k) indices[k] = cells[red[r[k]] + green[g[k]] + blue[b[k]]];
+    });
 }
 
 // The four tables err*k/16 for k = 1, 3, 5, 7, each indexed by err + d for err in -d ... d-1;

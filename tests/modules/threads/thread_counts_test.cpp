@@ -83,7 +83,18 @@ std::vector<ArrayPtr> binaryInputs(const char* method, ArrayPtr mask) {
     return in;
 }
 
+// An RGB image of 8-bit values and a colour map, reduced without diffusion (Qe < Qm).
+std::vector<ArrayPtr> lookupInputs() {
+    std::vector<ArrayPtr> in;
+    in.push_back(randomArray<uint8_t>({421, 389, 3}, 0, 255, 9));
+    in.push_back(randomArray<double>({37, 3}, 0, 1, 10));
+    in.push_back(pak::makeScalar(5));
+    in.push_back(pak::makeScalar(4));
+    return in;
+}
+
 const Case CASES[] = {
+    {"errspread lookup", "errspread", lookupInputs},
     {"dilerode uint8 3 x 3 box", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", ones(3, 3)); }},
     {"dilerode uint8 5 x 5 box", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_flat", ones(5, 5)); }},
     {"dilerode double 3 x 3 box", "dilerode", [] { return morphologyInputs<double>("dilate_gray_flat", ones(3, 3)); }},
