@@ -11,16 +11,35 @@ function(pak_module_target target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# pak_add_module(NAME ENTRY file UNITS files... [OPTIONS flags...]): NAME.so exporting only
-# pakFunction, built from ENTRY and the static library NAME_units of UNITS; OPTIONS are the
-# module's own compile options, on top of pak_module_target's, for its units and entry.
+# The instruction sets a kernel file is compiled for (cpu_dispatch.h's InstructionSet), and
+# the compiler option of each.
+set(PAK_KERNEL_BUILDS BASELINE AVX2)
+set(PAK_KERNEL_OPTIONS_BASELINE "")
+set(PAK_KERNEL_OPTIONS_AVX2 -mavx2)
+
+# pak_add_module(NAME ENTRY file UNITS files... [DISPATCHED files...] [OPTIONS flags...]):
+# NAME.so exporting only pakFunction, built from ENTRY and the static library NAME_units of
+# UNITS and of the kernel files DISPATCHED, each compiled once per instruction set; OPTIONS are
+# the module's own compile options, on top of pak_module_target's, for all of them.
 function(pak_add_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY" "UNITS;OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ENTRY" "UNITS;DISPATCHED;OPTIONS")
   add_library(${name}_units STATIC ${arg_UNITS})
   pak_module_target(${name}_units)
   target_compile_options(${name}_units PUBLIC ${arg_OPTIONS})
   target_include_directories(${name}_units PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_units PUBLIC pak_module_common)
+  if(arg_DISPATCHED)
+    foreach(build ${PAK_KERNEL_BUILDS})
+      string(TOLOWER ${build} suffix)
+      add_library(${name}_kernels_${suffix} OBJECT ${arg_DISPATCHED})
+      pak_module_target(${name}_kernels_${suffix})
+      target_compile_options(${name}_kernels_${suffix} PRIVATE ${arg_OPTIONS} ${PAK_KERNEL_OPTIONS_${build}})
+      target_compile_definitions(${name}_kernels_${suffix} PRIVATE PAK_KERNEL_BUILD=${build})
+      target_include_directories(${name}_kernels_${suffix} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+      target_link_libraries(${name}_kernels_${suffix} PRIVATE pak_module_common)
+      target_sources(${name}_units PRIVATE $<TARGET_OBJECTS:${name}_kernels_${suffix}>)
+    endforeach()
+  endif()
 
   add_library(${name} MODULE ${arg_ENTRY})
   pak_module_target(${name})

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -68,7 +69,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     formFont.setPixelSize(12);
     setFont(formFont);
     createMenu();
-    stbMain = named(new StatusBar({480, 50}, this), "stbMain");
+    updateRecentFilesMenu();
+    // Panel 2, beside the position, shows the selection's size.
+    stbMain = named(new StatusBar({480, 50, 90}, this), "stbMain");
     stbMain->setFixedHeight(19);
     setStatusBar(stbMain);
 
@@ -155,20 +158,37 @@ void TMainForm::createToolBar() {
     ToolBar1->setGeometry(0, 0, 85, 98);
 
     ImageList1 = toolPictures();
+    ImageList2 = paintToolPictures();
     // Two buttons to a row, wrapped to the bar's width.
     constexpr int ButtonWidth = 42;
     constexpr int ButtonHeight = 31;
+    toolButtonGroup_ = new QButtonGroup(this);
     for (const ToolButtonInfo& info : toolButtons) {
         const int i = static_cast<int>(info.tool);
-        QToolButton* button = named(new QToolButton(ToolBar1), info.name);
-        button->setGeometry((i % 2) * ButtonWidth, (i / 2) * ButtonHeight, ButtonWidth, ButtonHeight);
-        button->setIcon(QIcon(QPixmap::fromImage(ImageList1[static_cast<size_t>(i)])));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(info.hint);
-        button->setAutoRaise(true);
-        button->setProperty("tag", i);
-        this->*info.button = button;
+        addToolButton(info, ToolBar1, QRect((i % 2) * ButtonWidth, (i / 2) * ButtonHeight, ButtonWidth, ButtonHeight));
     }
+    // The painting tools in one column at the tool panel's right edge.
+    ToolBar2 = named(new QWidget(Panel1), "ToolBar2");
+    ToolBar2->setGeometry(116, 12, 26, 98);
+    for (std::size_t i = 0; i < paintToolButtons.size(); ++i)
+        addToolButton(paintToolButtons[i], ToolBar2, QRect(0, int(i) * 24, 26, 24));
+    showChosenTool();
+}
+
+void TMainForm::addToolButton(const ToolButtonInfo& info, QWidget* bar, QRect place) {
+    const int i = static_cast<int>(info.tool);
+    QToolButton* button = named(new QToolButton(bar), info.name);
+    button->setGeometry(place);
+    const auto picture = static_cast<size_t>(i);
+    const QImage& image = isPaintTool(info.tool) ? ImageList2[picture - ImageList1.size()] : ImageList1[picture];
+    button->setIcon(QIcon(QPixmap::fromImage(image)));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(info.hint);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setProperty("tag", i);
+    toolButtonGroup_->addButton(button, i);
+    this->*info.button = button;
 }
 
 void TMainForm::createDrawingArea() {
@@ -190,6 +210,12 @@ void TMainForm::connectHandlers() {
         const auto handler = info.tool == TPadTool::ptLine ? &TMainForm::sbLineClick : &TMainForm::sbRectangleClick;
         connect(button, &QToolButton::clicked, this, [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
     }
+    for (const ToolButtonInfo& info : paintToolButtons) {
+        QToolButton* button = this->*info.button;
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { sbPaintToolClick(button); }); });
+    }
+    connect(cgDrawingColors, &ColorGrid::cellDoubleClicked, this,
+            [this](int index) { Guarded([&] { cgDrawingColorsDblClick(index); }); });
 
     connect(cgDrawingColors, &ColorGrid::changed, this, guard(&TMainForm::cgDrawingColorsChange));
     connect(RgGrpFillOptions, &ListBox::Click, this, guard(&TMainForm::RgGrpFillOptionsClick));

@@ -8,6 +8,7 @@
 
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "ChooserDialogs.h"
 #include "ClipboardViewerChain.h"
 #include "ColorGrid.h"
 #include "ColorPanel.h"
@@ -18,7 +19,10 @@
 #include "ListBox.h"
 #include "MessageBoxes.h"
 #include "PadTools.h"
+#include "PictureDialogs.h"
 #include "PictureHistory.h"
+#include "PictureSize.h"
+#include "RecentFiles.h"
 #include "PaintBox.h"
 #include "StatusBar.h"
 #include "UpDown.h"
@@ -30,9 +34,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -42,6 +48,7 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QToolButton;
+struct ToolButtonInfo;
 
 // Picture point of the last mouse-down on the drawing surface; pastes are placed there.
 extern doodle::Point LastClickPt;
@@ -60,6 +67,7 @@ public:
     QAction* mmiOpenFile;
     QAction* mmiSaveFile;
     QAction* mmiSaveAs;
+    QAction* mmiRecentFiles;  // its submenu lists the recent files
     QAction* N1;
     QAction* Print1;
     QAction* N2;
@@ -72,6 +80,14 @@ public:
     QAction* mmiCut;
     QAction* mmiCopy;
     QAction* mmiPaste;
+    QAction* N4;
+    QAction* mmiSelectAll;
+    QAction* mmiCrop;
+    QMenu* mmiImage;
+    QAction* mmiAttributes;
+    QAction* mmiStretchSkew;
+    QAction* mmiFlipRotate;
+    QAction* mmiInvertColours;
     QMenu* Help1;
     QAction* About1;
     // The status bar, the tool panel and the drawing area.
@@ -85,6 +101,12 @@ public:
     QToolButton* sbRoundRect;
     QToolButton* sbRectSelect;
     QToolButton* sbFreeForm;
+    // The painting tools' bar beside the first (ToolButtons.h), and their pictures.
+    QWidget* ToolBar2;
+    std::vector<QImage> ImageList2;
+    QToolButton* sbFloodFill;
+    QToolButton* sbColorPicker;
+    QToolButton* sbEraser;
     std::vector<QImage> ImageList1;
     QLabel* Label1;
     doodle::ListBox* RgGrpFillOptions;
@@ -104,6 +126,11 @@ public:
     doodle::FileDialog SaveDialog{doodle::FileDialog::Kind::Save};
     doodle::PrintDialog PrintDialog1;
     doodle::ConfirmBox ConfirmBox;
+    doodle::AttributesDialog AttributesDialog1;
+    doodle::StretchSkewDialog StretchSkewDialog1;
+    doodle::FlipRotateDialog FlipRotateDialog1;
+    // Asked for a custom colour when a colour grid cell is double-clicked.
+    doodle::ColorDialog ColorDialog1;
     // The platform's default beep, sounded when the window closes.
     std::function<void()> Beep;
     // The conversation with the shell's program manager.
@@ -147,6 +174,10 @@ public:
     void imgDrawingPadMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void sbLineClick(QObject* Sender);
     void sbRectangleClick(QObject* Sender);
+    // A click on one of the painting tools' buttons.
+    void sbPaintToolClick(QObject* Sender);
+    // A double-click on a colour grid cell: the colour dialog's choice goes into the cell.
+    void cgDrawingColorsDblClick(int index);
     void cgDrawingColorsChange();
     void RgGrpFillOptionsClick();
     void penStyleClick();
@@ -193,6 +224,21 @@ public:
     void WMDrawClipboard() override;
     void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
 
+    // ---- The picture as a whole (MainFrmPicture.cpp) ----
+    // Each operation is one undo step and marks the picture modified. With a selection shown,
+    // flip, rotate, stretch, skew and invert act on its interior only: a block of another size
+    // is put at the interior's top-left corner, what it leaves of the old interior turns white,
+    // and the outline moves round the block.
+    void mmiSelectAllClick();
+    void mmiCropClick();
+    void mmiAttributesClick();
+    void mmiStretchSkewClick();
+    void mmiFlipRotateClick();
+    void mmiInvertColoursClick();
+    // Opens a file of the recent files list; a missing one is taken off the list.
+    void OpenRecentFile(const QString& path);
+    const doodle::RecentFiles& RecentFiles() const { return recentFiles_; }
+
     // ---- Printing (MainFrmPrint.cpp) and the Help menu (MainFrm.cpp) ----
     void Print1Click();
     void About1Click();
@@ -203,6 +249,7 @@ private:
     void createMenu();
     void createToolPanel();
     void createToolBar();
+    void addToolButton(const ToolButtonInfo& info, QWidget* bar, QRect place);
     void createDrawingArea();
     void connectHandlers();
 
@@ -221,6 +268,19 @@ private:
     bool bandOnPicture() const;
     // The picture as it is beneath the band now on it.
     doodle::Bitmap pictureWithoutBand();
+    // The chosen tool's button shows as pressed.
+    QButtonGroup* toolButtonGroup_ = nullptr;
+    void showChosenTool();
+    // The selection's size in the status bar while it is dragged or shown.
+    void showSelectionSize();
+
+    // The painting tools (MainFrmPaintTools.cpp). Each change they make is one undo step.
+    void paintToolMouseDown(Qt::MouseButton button, doodle::Point at);
+    void paintToolMouseMove(doodle::Point to);
+    void paintToolMouseUp();
+    void pickColour(Qt::MouseButton button, doodle::Point at);
+    void fillSurface(Qt::MouseButton button, doodle::Point at);
+    void eraseTo(doodle::Point to);
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists
     doodle::Canvas canvas_{noPicture_};
     // What the band now on the picture was drawn with.
@@ -256,7 +316,26 @@ private:
     void connectPasteBox();
     void updatePasteItem();
     void drawPasteBoxOutline();
+    // Scrolls the view so that the paste box, where it lies on the picture, can be seen.
+    void scrollToPasteBox();
     doodle::Rect selectionInterior() const;
+
+    // The picture as a whole.
+    // Where the Image menu acts: the selection's interior (within the picture) while an
+    // outline is shown, otherwise the whole picture.
+    doodle::Rect pictureTarget() const;
+    void changeInPlace(void (*operation)(doodle::Bitmap&, const doodle::Rect&));
+    void changeByMaking(const std::function<doodle::Bitmap(const doodle::Bitmap&)>& make);
+    doodle::Bitmap partWithoutBand(const doodle::Rect& rect);
+    void placeInSelection(const doodle::Rect& interior, const doodle::Bitmap& block);
+    // The picture becomes picture, as one undo step.
+    void replacePicture(doodle::Bitmap picture);
+    // New's white picture: the size Attributes last set, else the picture's own.
+    void whitenForNew();
+    void rememberRecentFile(const QString& path);
+    void updateRecentFilesMenu();
+    doodle::RecentFiles recentFiles_;
+    std::optional<doodle::PictureSize> newPictureSize_;
 
     // The program group.
     void RegisterProgramGroup();

@@ -1,11 +1,14 @@
 // TMainForm: the Edit menu, the system clipboard and the paste box floating over the picture.
 #include "MainFrm.h"
 
+#include "BusyCursor.h"
 #include "Clipboard.h"
 #include "PictureFiles.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,6 +62,7 @@ void TMainForm::CopySelection(bool Cut) {
 }
 
 void TMainForm::mmiPasteClick() {
+    const BusyCursor busy;
     // Everything that can fail happens first, so a failure changes nothing.
     const ClipboardPicture pasted = clipboard::getBitmap();
     Bitmap picture = pasted.image.isNull() ? readPicture(pasted.file) : Bitmap::fromImage(pasted.image);
@@ -75,6 +79,28 @@ void TMainForm::mmiPasteClick() {
     pbPasteBox->show();
     pbPasteBox->raise();
     pbPasteBox->update();
+    scrollToPasteBox();
+}
+
+namespace {
+// The scroll value at which a view of size view, now at value, shows the span [start, start +
+// length): unchanged where it shows all of it already, else the least move that does; a span
+// larger than the view is shown from its start.
+int scrolledToShow(int value, int view, int start, int length) {
+    if (length > view || start < value) return start;
+    if (start + length > value + view) return start + length - view;
+    return value;
+}
+}  // namespace
+
+void TMainForm::scrollToPasteBox() {
+    // The box may reach beyond the picture; only the part on the scrolled contents can be shown.
+    const QRect box = pbPasteBox->geometry() & QRect(QPoint(0, 0), sbxMain->widget()->size());
+    const QSize view = sbxMain->viewport()->size();
+    QScrollBar* across = sbxMain->horizontalScrollBar();
+    QScrollBar* down = sbxMain->verticalScrollBar();
+    across->setValue(scrolledToShow(across->value(), view.width(), box.x(), box.width()));
+    down->setValue(scrolledToShow(down->value(), view.height(), box.y(), box.height()));
 }
 
 void TMainForm::drawPasteBoxOutline() {

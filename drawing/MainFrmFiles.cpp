@@ -1,6 +1,7 @@
 // TMainForm: the File menu, the save prompt and the picture files.
 #include "MainFrm.h"
 
+#include "BusyCursor.h"
 #include "PictureFiles.h"
 
 #include <QDropEvent>
@@ -49,10 +50,14 @@ QImage TMainForm::PictureForSaving() { return pictureWithoutBand().toImage(); }
 
 bool TMainForm::Save() {
     if (FileName.isEmpty()) return SaveAs();
-    writePicture(PictureForSaving(), FileName);
+    {
+        const BusyCursor busy;
+        writePicture(PictureForSaving(), FileName);
+    }
     stbMain->setPanelText(0, FileName);
     Modified = false;
     history_.markSaved();
+    rememberRecentFile(FileName);
     return true;
 }
 
@@ -63,6 +68,7 @@ bool TMainForm::SaveAs() {
 }
 
 void TMainForm::LoadPicture(const QString& path) {
+    const BusyCursor busy;
     // Everything that can fail happens before the window's state is touched.
     Bitmap picture = readPicture(path);
     imgDrawingPad->setPicture(std::move(picture));
@@ -72,14 +78,14 @@ void TMainForm::LoadPicture(const QString& path) {
     SelectionShown = false;
     Modified = false;
     startHistory();
+    rememberRecentFile(path);
     setPenWidthFromEdit();
     ApplyToolAttributes();
 }
 
 void TMainForm::mmiNewFileClick() {
     if (!QuerySave()) return;
-    Picture().fill(colours::white);
-    imgDrawingPad->changed({0, 0, Picture().width(), Picture().height()});
+    whitenForNew();
     FileName.clear();
     stbMain->setPanelText(0, QString());
     SelectionShown = false;

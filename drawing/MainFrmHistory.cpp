@@ -35,7 +35,10 @@ void TMainForm::stepHistory(bool forward) {
     // During a drag the band is on the picture and the step it makes is not recorded yet.
     if (Dragging || !(forward ? history_.canRedo() : history_.canUndo())) return;
     removeSelectionOutline();
+    const int width = Picture().width(), height = Picture().height();
     imgDrawingPad->changed(forward ? history_.redo(Picture()) : history_.undo(Picture()));
+    // A step that gave the picture another size repaints what the surface showed of the old one.
+    if (Picture().width() != width || Picture().height() != height) imgDrawingPad->update();
     Modified = !history_.isAtSaved();
     updateHistoryItems();
 }

@@ -2,6 +2,8 @@
 // program manager at every start.
 #include "MainFrm.h"
 
+#include "BusyCursor.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QRect>
@@ -13,6 +15,7 @@ void TMainForm::Print1Click() {
     const QRect target(200, 200, 7 * imgDrawingPad->width(), 7 * imgDrawingPad->height());
     if (!PrintDialog1.Execute(this)) return;
     Printer& printer = PrintDialog1.printer();
+    const BusyCursor busy;
     try {
         printer.BeginDoc();
         printer.StretchDraw(target, PictureForSaving());  // what the file gets: no band, no outline

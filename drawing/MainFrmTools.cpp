@@ -3,12 +3,14 @@
 
 #include "ToolButtons.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
 
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace doodle;
@@ -29,10 +31,6 @@ constexpr std::array<PenStyle, 5> listPenStyles = {
 };
 
 Colour colourOf(const QColor& color) { return static_cast<Colour>(color.rgb() & 0xFFFFFFu); }
-
-// The tools whose rubber band the final shape replaces: not the selection, whose band stays as
-// the outline, nor the free form, which has none.
-bool isShapeTool(TPadTool tool) { return tool != TPadTool::ptRectSelect && tool != TPadTool::ptFreeForm; }
 
 }  // namespace
 
@@ -102,7 +100,9 @@ void TMainForm::ApplyToolAttributes() {
     if (!selecting) canvas_.pen().colour = colourOf(pnlFgBgBorder->Color());
 }
 
-void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+    // The picker only looks at the picture.
+    if (CurrentTool == TPadTool::ptColorPicker) return pickColour(Button, {X, Y});
     Modified = true;
     // A second button pressed during a drag restarts it; its rubber band goes first.
     if (Dragging && isShapeTool(CurrentTool)) eraseBand();
@@ -117,6 +117,8 @@ void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, i
     bandBrush_ = canvas_.brush();
     canvas_.moveTo(X, Y);
     LastClickPt = {X, Y};
+    if (isPaintTool(CurrentTool)) paintToolMouseDown(Button, {X, Y});
+    showSelectionSize();
 }
 
 void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
@@ -129,12 +131,15 @@ void TMainForm::imgDrawingPadMouseMove(Qt::KeyboardModifiers, int X, int Y) {
             canvas_.lineTo(X, Y);
             strokeRect_ = strokeRect_.united(showChanges());
             FreeFormPt = {X, Y};
+        } else if (isPaintTool(CurrentTool)) {
+            paintToolMouseMove({X, Y});
         } else {
             eraseBand();
             DragEnd = {X, Y};
             drawBand();
         }
     }
+    showSelectionSize();
     stbMain->setPanelText(1, QString("X:%1,Y:%2").arg(X).arg(Y));
 }
 
@@ -147,6 +152,8 @@ void TMainForm::imgDrawingPadMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int
         recordPictureChange(shapeRect_);  // the final shape is one step
     } else if (Dragging && CurrentTool == TPadTool::ptFreeForm) {
         recordPictureChange(strokeRect_);  // and so is the whole free-hand stroke
+    } else if (Dragging && isPaintTool(CurrentTool)) {
+        paintToolMouseUp();
     }
     strokeRect_ = {};
     Dragging = false;
@@ -160,6 +167,18 @@ void TMainForm::chooseTool(TPadTool tool) {
     }
     CurrentTool = tool;
     ApplyToolAttributes();
+    showChosenTool();
+    showSelectionSize();
+}
+
+void TMainForm::showChosenTool() {
+    if (QAbstractButton* button = toolButtonGroup_->button(static_cast<int>(CurrentTool))) button->setChecked(true);
+}
+
+void TMainForm::showSelectionSize() {
+    const bool shown = CurrentTool == TPadTool::ptRectSelect && SelectionShown;
+    const QString size = QString("%1 x %2").arg(std::abs(DragEnd.x - DragStart.x)).arg(std::abs(DragEnd.y - DragStart.y));
+    stbMain->setPanelText(2, shown ? size : QString());
 }
 
 // The buttons' tags are the tools' ordinals (ToolButtons.h).

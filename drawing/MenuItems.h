@@ -27,6 +27,7 @@ inline constexpr MenuItemInfo fileMenuItems[] = {
     {&TMainForm::mmiOpenFile, "mmiOpenFile", "&Open...", "Ctrl+O", &TMainForm::mmiOpenFileClick},
     {&TMainForm::mmiSaveFile, "mmiSaveFile", "&Save", "Ctrl+S", &TMainForm::mmiSaveFileClick},
     {&TMainForm::mmiSaveAs, "mmiSaveAs", "Save &As...", "Ctrl+Shift+S", &TMainForm::mmiSaveAsClick},
+    {&TMainForm::mmiRecentFiles, "mmiRecentFiles", "Recent &Files", nullptr, nullptr},
     {&TMainForm::N1, "N1", nullptr, nullptr, nullptr},
     {&TMainForm::Print1, "Print1", "P&rint", nullptr, &TMainForm::Print1Click},
     {&TMainForm::N2, "N2", nullptr, nullptr, nullptr},
@@ -41,6 +42,16 @@ inline constexpr MenuItemInfo editMenuItems[] = {
     {&TMainForm::mmiCut, "mmiCut", "Cu&t", "Ctrl+X", &TMainForm::mmiCutClick},
     {&TMainForm::mmiCopy, "mmiCopy", "&Copy", "Ctrl+C", &TMainForm::mmiCopyClick},
     {&TMainForm::mmiPaste, "mmiPaste", "&Paste", "Ctrl+V", &TMainForm::mmiPasteClick},
+    {&TMainForm::N4, "N4", nullptr, nullptr, nullptr},
+    {&TMainForm::mmiSelectAll, "mmiSelectAll", "Select &All", "Ctrl+A", &TMainForm::mmiSelectAllClick},
+    {&TMainForm::mmiCrop, "mmiCrop", "Cr&op to Selection", "Ctrl+Shift+X", &TMainForm::mmiCropClick},
+};
+
+inline constexpr MenuItemInfo imageMenuItems[] = {
+    {&TMainForm::mmiAttributes, "mmiAttributes", "&Attributes...", "Ctrl+E", &TMainForm::mmiAttributesClick},
+    {&TMainForm::mmiStretchSkew, "mmiStretchSkew", "&Stretch/Skew...", "Ctrl+W", &TMainForm::mmiStretchSkewClick},
+    {&TMainForm::mmiFlipRotate, "mmiFlipRotate", "&Flip/Rotate...", "Ctrl+R", &TMainForm::mmiFlipRotateClick},
+    {&TMainForm::mmiInvertColours, "mmiInvertColours", "&Invert Colours", "Ctrl+I", &TMainForm::mmiInvertColoursClick},
 };
 
 inline constexpr MenuItemInfo helpMenuItems[] = {
@@ -50,5 +61,6 @@ inline constexpr MenuItemInfo helpMenuItems[] = {
 inline constexpr MenuInfo mainMenus[] = {
     {&TMainForm::mmiFile, "mmiFile", "&File", fileMenuItems},
     {&TMainForm::Editt, "Editt", "&Edit", editMenuItems},
+    {&TMainForm::mmiImage, "mmiImage", "&Image", imageMenuItems},
     {&TMainForm::Help1, "Help1", "&Help", helpMenuItems},
 };

@@ -25,6 +25,38 @@ void freeForm(QPainter& p) {
     p.drawPath(path);
 }
 
+// A tilted paint can pouring a drop.
+void floodFill(QPainter& p) {
+    p.drawPolygon(QPolygon({QPoint(2, 7), QPoint(7, 2), QPoint(12, 7), QPoint(7, 12)}));
+    p.drawLine(4, 5, 9, 10);
+    p.setBrush(Qt::black);
+    p.drawEllipse(12, 10, 2, 3);
+}
+
+// A pipette.
+void colorPicker(QPainter& p) {
+    p.drawLine(2, 13, 9, 6);
+    p.drawLine(4, 13, 10, 7);
+    p.setBrush(Qt::black);
+    p.drawEllipse(10, 2, 3, 3);
+}
+
+// A block eraser on its edge.
+void eraser(QPainter& p) {
+    p.drawPolygon(QPolygon({QPoint(2, 10), QPoint(8, 4), QPoint(13, 8), QPoint(7, 14)}));
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(8, 4), QPoint(10, 2), QPoint(15, 6), QPoint(13, 8)}));
+}
+
+// A serif letter A.
+void text(QPainter& p) {
+    p.drawLine(3, 13, 8, 2);
+    p.drawLine(8, 2, 13, 13);
+    p.drawLine(5, 9, 11, 9);
+    p.drawLine(1, 13, 5, 13);
+    p.drawLine(11, 13, 15, 13);
+}
+
 QImage sketchPicture(Sketch sketch) {
     QImage picture(ToolPictureSize, ToolPictureSize, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
@@ -35,13 +67,16 @@ QImage sketchPicture(Sketch sketch) {
     return picture;
 }
 
-}  // namespace
-
-std::vector<QImage> toolPictures() {
+std::vector<QImage> sketchPictures(std::initializer_list<Sketch> sketches) {
     std::vector<QImage> pictures;
-    for (Sketch sketch : {line, rectangle, ellipse, roundRect, rectSelect, freeForm})
-        pictures.push_back(sketchPicture(sketch));
+    for (Sketch sketch : sketches) pictures.push_back(sketchPicture(sketch));
     return pictures;
 }
+
+}  // namespace
+
+std::vector<QImage> toolPictures() { return sketchPictures({line, rectangle, ellipse, roundRect, rectSelect, freeForm}); }
+
+std::vector<QImage> paintToolPictures() { return sketchPictures({floodFill, colorPicker, eraser, text}); }
 
 }  // namespace doodle

@@ -1,10 +1,10 @@
 #include "Unit1.h"
 
+#include "BevelPanel.h"
 #include "NamedControls.h"
 #include "ScreenPlacement.h"
 #include "WindowBorders.h"
 
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -40,10 +40,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), pixelsPerInch_(screenPi
     setModal(false);
     setWindowFlags(doodle::DialogBorder);
 
-    Panel1 = named(new QFrame(this), "Panel1");
+    using Bevel = doodle::BevelPanel::Bevel;
+    Panel1 = named(new doodle::BevelPanel(Bevel::Lowered, Bevel::Raised, this), "Panel1");
     Panel1->setGeometry(Scaled(8), Scaled(8), Scaled(281), Scaled(161));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
 
     ProductName = named(new QLabel("Doodlebox", Panel1), "ProductName");
     ProductName->setFont(formFont(Scaled(13)));

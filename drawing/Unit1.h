@@ -2,9 +2,10 @@
 // out for a screen of 106 pixels per inch and scaled, fonts included, to the screen it is on.
 #pragma once
 
+#include "BevelPanel.h"
+
 #include <QDialog>
 
-class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +16,7 @@ public:
 
     static constexpr int DesignPixelsPerInch = 106;
 
-    QFrame* Panel1;
+    doodle::BevelPanel* Panel1;  // raised inner and lowered outer bevel
     QLabel* ProductName;
     QLabel* Version;
     QLabel* Copyright;

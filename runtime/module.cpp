@@ -110,6 +110,12 @@ std::shared_ptr<Module> Module::load(const std::string& path, const std::string&
 CallResult Module::call(int numOutputs, const std::vector<const qlArray*>& inputs) {
     const bool strictCall = strict.load();
     CallResult result;
+    if (numOutputs > MAX_OUTPUTS) {
+        result.identifier = "pak:call:tooManyOutputs";
+        result.message = "A call fills at most " + std::to_string(MAX_OUTPUTS) + " output slots, not " +
+                         std::to_string(numOutputs) + ".";
+        return result;
+    }
     std::vector<qlArray*> slots(static_cast<size_t>(numOutputs > 1 ? numOutputs : 1), nullptr);
     std::vector<const qlArray*> args(inputs);
     ql::CallScope scope;

@@ -33,6 +33,10 @@ bool strictMode();
 
 using EntryPoint = void (*)(int, qlArray*[], int, const qlArray*[]);
 
+// Output slots a call may ask for: every module fills one, so more than this is a caller's
+// mistake, refused before any slot is made ("pak:call:tooManyOutputs").
+constexpr int MAX_OUTPUTS = 16;
+
 class Module {
 public:
     // A name is searched for as NAME.so in PAK_MODULE_PATH (colon-separated), then in the

@@ -17,6 +17,21 @@ QColor markColor(const QColor& cell) { return qGray(cell.rgb()) < 128 ? Qt::whit
 
 ColorGrid::ColorGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    for (int i = 0; i < Count; ++i) cells_[static_cast<size_t>(i)] = colorAt(i);
+}
+
+QColor ColorGrid::cellColor(int index) const { return cells_.at(static_cast<size_t>(std::clamp(index, 0, Count - 1))); }
+
+void ColorGrid::setCellColor(int index, const QColor& color) {
+    if (index < 0 || index >= Count) return;
+    cells_[static_cast<size_t>(index)] = color;
+    update();
+    if (index == foreground_ || index == background_) emit changed();
+}
+
+void ColorGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int index = indexAt(event->position().toPoint());
+    if (index >= 0) emit cellDoubleClicked(index);
 }
 
 QColor ColorGrid::colorAt(int index) {
@@ -54,12 +69,12 @@ void ColorGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < Count; ++i) {
         const QRect cell = cellRect(i);
-        painter.fillRect(cell, colorAt(i));
-        painter.setPen(markColor(colorAt(i)));
+        painter.fillRect(cell, cellColor(i));
+        painter.setPen(markColor(cellColor(i)));
         if (i == foreground_) painter.drawText(cell.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "FG");
         if (i == background_) painter.drawText(cell.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, "BG");
         if (i == focus_ && hasFocus()) {
-            painter.setPen(QPen(markColor(colorAt(i)), 1, Qt::DotLine));
+            painter.setPen(QPen(markColor(cellColor(i)), 1, Qt::DotLine));
             painter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
     }

@@ -48,6 +48,14 @@ void PictureHistory::reset(const Bitmap& picture) {
     saved_ = 0;
 }
 
+bool PictureHistory::makeRoom(std::int64_t bytes) {
+    dropRedoSteps();
+    while (!steps_.empty() && bytesHeld_ + bytes > budget_) dropOldestStep();
+    if (bytes <= budget_) return true;
+    forgetSteps();
+    return false;
+}
+
 void PictureHistory::record(const Bitmap& picture, const Rect& changed) {
     const Rect rect = clippedTo(changed, picture);
     if (rect.isEmpty()) return;
@@ -56,12 +64,10 @@ void PictureHistory::record(const Bitmap& picture, const Rect& changed) {
         saved_ = unreachable;
         return;
     }
-    dropRedoSteps();
     const std::int64_t bytes = pixelBytes(rect);
-    while (!steps_.empty() && bytesHeld_ + bytes > budget_) dropOldestStep();
     try {
-        if (bytes > budget_) throw std::bad_alloc();
-        steps_.push_back({rect, std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(bytes))});
+        if (!makeRoom(bytes)) throw std::bad_alloc();
+        steps_.push_back({rect, std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(bytes)), Bitmap(), bytes});
     } catch (const std::bad_alloc&) {
         // Undoing past a change the history does not hold would give a picture that never was.
         forgetSteps();
@@ -76,12 +82,37 @@ void PictureHistory::record(const Bitmap& picture, const Rect& changed) {
     ++position_;
 }
 
+void PictureHistory::recordReplacement(const Bitmap& picture) {
+    if (base_.isEmpty()) {  // no base to go back to: the replacement starts the history
+        reset(picture);
+        saved_ = unreachable;
+        return;
+    }
+    const Rect all{0, 0, picture.width(), picture.height()};
+    const std::int64_t bytes = std::max(pixelBytes(all), pixelBytes({0, 0, base_.width(), base_.height()}));
+    try {
+        if (!makeRoom(bytes)) throw std::bad_alloc();
+        Bitmap after = picture;
+        steps_.emplace_back();
+        steps_.back().whole = std::move(base_);
+        steps_.back().bytes = bytes;
+        base_ = std::move(after);
+    } catch (const std::bad_alloc&) {
+        forgetSteps();
+        reset(picture);
+        saved_ = unreachable;
+        return;
+    }
+    bytesHeld_ += bytes;
+    ++position_;
+}
+
 Rect PictureHistory::undo(Bitmap& picture) {
     if (!canUndo() || !sameSize(base_, picture)) return {};
     Step& step = steps_[position_ - 1];
     swapWithBase(step, picture);
     --position_;
-    return step.rect;
+    return step.pixels ? step.rect : Rect{0, 0, picture.width(), picture.height()};
 }
 
 Rect PictureHistory::redo(Bitmap& picture) {
@@ -89,10 +120,17 @@ Rect PictureHistory::redo(Bitmap& picture) {
     Step& step = steps_[position_];
     swapWithBase(step, picture);
     ++position_;
-    return step.rect;
+    return step.pixels ? step.rect : Rect{0, 0, picture.width(), picture.height()};
 }
 
 void PictureHistory::swapWithBase(Step& step, Bitmap& picture) {
+    if (!step.pixels) {
+        // The copy first: when it cannot be made, nothing has changed.
+        Bitmap shown = step.whole;
+        std::swap(step.whole, base_);
+        picture = std::move(shown);
+        return;
+    }
     const Rect& rect = step.rect;
     std::uint8_t* held = step.pixels.get();
     // Three copies instead of a swap: the picture takes the held pixels, the step the base's,
@@ -108,14 +146,14 @@ void PictureHistory::swapWithBase(Step& step, Bitmap& picture) {
 
 void PictureHistory::dropRedoSteps() {
     while (steps_.size() > position_) {
-        bytesHeld_ -= pixelBytes(steps_.back().rect);
+        bytesHeld_ -= steps_.back().bytes;
         steps_.pop_back();
     }
     if (saved_ > static_cast<std::int64_t>(position_)) saved_ = unreachable;
 }
 
 void PictureHistory::dropOldestStep() {
-    bytesHeld_ -= pixelBytes(steps_.front().rect);
+    bytesHeld_ -= steps_.front().bytes;
     steps_.pop_front();
     if (position_ > 0) --position_;
     saved_ = saved_ > 0 ? saved_ - 1 : unreachable;

@@ -39,10 +39,17 @@ public:
     // size than the base starts the history afresh.
     void record(const Bitmap& picture, const Rect& changed);
 
+    // Makes the replacement of the whole picture (by one of another size, for example) one
+    // step. The step holds a whole picture, the one before while it can be undone and the one
+    // after while it can be redone, and counts the larger of the two against the budget. A
+    // step that cannot be kept forgets every step, as record does.
+    void recordReplacement(const Bitmap& picture);
+
     bool canUndo() const { return position_ > 0; }
     bool canRedo() const { return position_ < steps_.size(); }
     // Restore the picture to before the newest applied step (or after the oldest undone one)
-    // and return the rectangle they changed; an empty rectangle when there is none.
+    // and return the rectangle they changed; an empty rectangle when there is none. A
+    // replacement step gives the picture its other size and returns the whole of it.
     Rect undo(Bitmap& picture);
     Rect redo(Bitmap& picture);
 
@@ -61,6 +68,8 @@ private:
     struct Step {
         Rect rect;
         std::unique_ptr<std::uint8_t[]> pixels;  // rect's rows, top first, 3 bytes a pixel
+        Bitmap whole;                            // a replacement step's picture instead
+        std::int64_t bytes = 0;                  // what the step counts against the budget
     };
     static constexpr std::int64_t unreachable = -1;
 
@@ -68,6 +77,8 @@ private:
     void dropOldestStep();
     void forgetSteps();
     void swapWithBase(Step& step, Bitmap& picture);
+    // Room for a new step of bytes, or false when it cannot be kept (every step forgotten then).
+    bool makeRoom(std::int64_t bytes);
 
     std::int64_t budget_;
     Bitmap base_;

@@ -27,6 +27,9 @@ Bitmap::Bitmap(int width, int height, Colour colour)
     fill(colour);
 }
 
+Bitmap::Bitmap(int width, int height, Unfilled)
+    : width_(width), height_(height), pixels_(checkedByteSize(width, height)) {}
+
 Colour Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         throw std::out_of_range("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +

@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace doodle {
@@ -18,6 +20,10 @@ public:
     Bitmap() = default;
     // Throws std::invalid_argument for a negative size, std::length_error for one too large.
     Bitmap(int width, int height, Colour colour = colours::white);
+    // A bitmap whose pixels are left as they come, for results every pixel of which is written
+    // next (a turned picture, a stretched one): it spares a pass over the whole memory.
+    struct Unfilled {};
+    Bitmap(int width, int height, Unfilled);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -47,9 +53,26 @@ private:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * bytesPerPixel;
     }
 
+    // Leaves new bytes uninitialised; the constructors fill them.
+    template <typename T>
+    struct UnfilledAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UnfilledAllocator<U>;
+        };
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> pixels_;
 };
 
 }  // namespace doodle

@@ -3,13 +3,14 @@
 // beyond one reflection of A, and the last few locations, through the general per-location
 // routine. The weights of a location are worked out once for all its slices.
 #include "axis_warp_impl.h"
+#include "cpu_dispatch.h"
 #include "lanes.h"
 
 namespace axiswarp {
 
 template <typename T>
 bool AxisWarp::resampleFast(T* outReal, T* outImag) {
-    if (!__builtin_cpu_supports("avx2")) return false;
+    if (!cpuHasAvx2()) return false;
     if (outImag != nullptr || layoutA.numTransform != 2 || layoutB.numTransform < 1) return false;
     for (int32_t k = 0; k < layoutB.numTransform; ++k)
         if (layoutB.transformDims[k] != k) return false;  // so location p is element p of B and of M
@@ -165,13 +166,13 @@ template <typename T, int TAPS>
             const __m128i base = _mm_add_epi32(_mm_mullo_epi32(_mm256_cvtpd_epi32(t0.first), stride0),
                                                _mm_mullo_epi32(_mm256_cvtpd_epi32(t1.first), stride1));
             for (size_t o = 0; o < slices; ++o)
-                lanes::store(out + sliceStartB[o] + p,
+                storeConverted4(out + sliceStartB[o] + p,
                              interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
             continue;
         }
         // The block wholly outside (under "fill" the picture's surround): the fill values alone.
         if (_mm256_movemask_pd(inside) == 0) {
-            for (size_t o = 0; o < slices; ++o) lanes::store(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
+            for (size_t o = 0; o < slices; ++o) storeConverted4(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
             continue;
         }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));
@@ -214,7 +215,7 @@ template <typename T, int TAPS>
                 }
                 __m256d result = _mm256_setzero_pd();
                 for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
-                lanes::store(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
+                storeConverted4(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
             }
             continue;
         }
@@ -232,7 +233,7 @@ template <typename T, int TAPS>
                 }
                 result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial));
             }
-            lanes::store(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
+            storeConverted4(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
         }
     }
     for (; p < count; ++p) resampleLocation(arrays, p, p);

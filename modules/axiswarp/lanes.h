@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "class_conversion.h"
+#include "class_conversion_lanes.h"
 #include "kernel.h"
 #include "pad_method.h"
 
@@ -244,49 +244,6 @@ template <typename T, int TAPS>
     rows[0][1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 4)));
     rows[1][0] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 8)));
     rows[1][1] = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(sorted, 12)));
-}
-
-// out[0..3] = convertTo<T>(v). The 8- and 16-bit classes convert in the registers with
-// convertTo's own steps: NaN to 0, the range's limits, then the half added with the value's
-// sign in double precision and the sum truncated. Within the limits that is exact for any value,
-// so no lane needs the scalar rule; the other classes take convertTo itself.
-template <typename T>
-[[gnu::target("avx2")]] inline void store(T* out, __m256d v) {
-    if constexpr (std::is_same_v<T, double>) {
-        _mm256_storeu_pd(out, v);
-        return;
-    } else {
-        if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
-            using limits = std::numeric_limits<T>;
-            __m128i rounded;
-            if constexpr (std::is_signed_v<T>) {
-                __m256d c = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
-                c = _mm256_min_pd(_mm256_max_pd(c, _mm256_set1_pd(limits::min())), _mm256_set1_pd(limits::max()));
-                // The lowest and highest values stay put: their halves truncate back to them.
-                const __m256d half = _mm256_or_pd(_mm256_and_pd(c, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
-                rounded = _mm256_cvttpd_epi32(_mm256_add_pd(c, half));
-            } else {
-                // Only the top needs its limit: below, packing saturates to 0, and a NaN or a value
-                // past the 32-bit integers converts to the lowest one, which packs to 0 too. With
-                // the limit first, the minimum keeps a NaN.
-                const __m256d c = _mm256_min_pd(_mm256_set1_pd(limits::max()), v);
-                rounded = _mm256_cvttpd_epi32(_mm256_add_pd(c, _mm256_set1_pd(0.5)));
-            }
-            // At most the highest value, so packing keeps every value up to it.
-            const __m128i words = std::is_signed_v<T> ? _mm_packs_epi32(rounded, rounded) : _mm_packus_epi32(rounded, rounded);
-            if constexpr (sizeof(T) == 1) {
-                const __m128i bytes = std::is_signed_v<T> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
-                const int32_t four = _mm_cvtsi128_si32(bytes);
-                std::memcpy(out, &four, sizeof four);
-            } else {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), words);
-            }
-            return;
-        }
-        alignas(32) double value[LANES];
-        _mm256_store_pd(value, v);
-        for (int32_t i = 0; i < LANES; ++i) out[i] = convertTo<T>(value[i]);
-    }
 }
 
 }  // namespace axiswarp::lanes

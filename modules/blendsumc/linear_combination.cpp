@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "blend_checks.h"
+#include "cpu_dispatch.h"
 #include "host_buffer.h"
 #include "parallel_for.h"
-
 #include "element_type.h"
 #include "module_error.h"
 #include "weighted_sum.h"
@@ -24,13 +24,9 @@ constexpr int64_t PIECE_GRAIN = 1 << 16;
 
 template <typename In, typename Out>
 void sumRun(const SumTerms& terms, const std::optional<FixedPointTerms>& fixedPoint, Out* out) {
-    switch (widestVectorWidth()) {
-        case VectorWidth::AVX2:
-            if (fixedPoint) return sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out);
-            return sumAvx2<In, Out>(terms, out);
-        case VectorWidth::SSE2: return sumSse2<In, Out>(terms, out);
-        case VectorWidth::PLAIN: return sumPlain<In, Out>(terms, out);
-    }
+    if (!cpuHasAvx2()) return sumSse2<In, Out>(terms, out);
+    if (fixedPoint) return sumFixedPointAvx2<In, Out>(terms, *fixedPoint, out);
+    sumAvx2<In, Out>(terms, out);
 }
 
 // Each element's sum stands alone, so runs of elements go to the threads; each run reads its

@@ -1,6 +1,6 @@
 // The weighted sum of n same-sized arrays plus an offset, converted to the result class:
-// the plain element-by-element routine, which defines the result, and the choice of the
-// vector routines that give the same bits faster.
+// the plain element-by-element routine, which defines the result, and the vector routines
+// (weighted_sum_vector.h, weighted_sum_fixed.h) give the same bits faster.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,5 @@ template <typename In, typename Out>
 void sumPlain(const SumTerms& t, Out* out, int32_t first = 0) {
     for (int32_t i = first; i < t.elementCount; ++i) out[i] = sumAt<In, Out>(t, i);
 }
-
-enum class VectorWidth { PLAIN, SSE2, AVX2 };
-
-// The widest routine this processor runs, decided once.
-VectorWidth widestVectorWidth();
 
 }  // namespace blendsumc

@@ -118,8 +118,8 @@ template <typename Out>
     if constexpr (std::is_floating_point_v<Out>) {
         // v itself, exactly: S converts exactly and the power of two scales exactly.
         for (const __m256i s : {s0, s1}) {
-            vector_detail::store4(p, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), unit));
-            vector_detail::store4(p + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), unit));
+            storeConverted4(p, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), unit));
+            storeConverted4(p + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), unit));
             p += 8;
         }
     } else {

@@ -6,7 +6,7 @@
 #include "errors.h"
 #include "handlers.h"
 #include "inputs.h"
-#include "logical_packing.h"
+#include "packed_kernels.h"
 #include "packed_moves.h"
 #include "host_buffer.h"
 #include "neighbor_owners.h"

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "cpu_dispatch.h"
-#include "line_kernels.h"
 
 int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, WordShift* shifts) {
     int32_t kept = 0;
@@ -33,46 +31,3 @@ bool movesSeparate(const WordShift* shifts, int32_t kept) {
     }
     return true;
 }
-
-namespace {
-
-// One target column: word w is the OR over the moves k of sources[k][w] << s_k and the top
-// bits of sources[k][w - 1], (x >> (31 - s)) >> 1 being x >> (32 - s) without a shift by 32.
-template <int Bytes>
-[[gnu::always_inline]] inline void gatherColumnBody(const uint32_t* const* sources, const int32_t* shifts,
-                                                    int32_t count, uint32_t* target, int32_t W) {
-    using V = typename VectorOf<uint32_t, Bytes>::type;
-    constexpr int32_t LANES = Bytes / sizeof(uint32_t);
-    int32_t w = 0;
-    for (; w + LANES <= W; w += LANES) {
-        V word{};
-        for (int32_t k = 0; k < count; ++k) {
-            V here, below;
-            std::memcpy(&here, sources[k] + w, sizeof here);
-            std::memcpy(&below, sources[k] + w - 1, sizeof below);
-            word |= here << shifts[k] | (below >> (31 - shifts[k])) >> 1;
-        }
-        std::memcpy(target + w, &word, sizeof word);
-    }
-    for (; w < W; ++w) {
-        uint32_t word = 0;
-        for (int32_t k = 0; k < count; ++k)
-            word |= sources[k][w] << shifts[k] | (sources[k][w - 1] >> (31 - shifts[k])) >> 1;
-        target[w] = word;
-    }
-}
-
-}  // namespace
-
-void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
-                          int32_t W) {
-    gatherColumnBody<16>(sources, shifts, count, target, W);
-}
-
-[[gnu::target("avx2")]] void gatherColumnAvx2(const uint32_t* const* sources, const int32_t* shifts, int32_t count,
-                                              uint32_t* target, int32_t W) {
-    gatherColumnBody<32>(sources, shifts, count, target, W);
-}
-
-
-GatherColumn gatherColumnKernel() { return chooseKernel<GatherColumn>(gatherColumnBaseline, gatherColumnAvx2); }

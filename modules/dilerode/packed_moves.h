@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "host_buffer.h"
+#include "packed_kernels.h"
 
 // One offset's move of a word, read from the target's side: word w of a target column takes
 // word w - q of the source column shifted left by s, and the bits that word w - q - 1 loses
@@ -23,16 +24,6 @@ struct WordShift {
 // inside a W x N word array, in list order; the others move every bit out of it. Returns how
 // many were kept.
 int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, WordShift* shifts);
-
-// target[0 .. W-1] = the OR over k < count of the move of sources[k] by shifts[k] bits (the
-// word below sources[k] is read too).
-using GatherColumn = void (*)(const uint32_t* const* sources, const int32_t* shifts, int32_t count,
-                              uint32_t* target, int32_t W);
-GatherColumn gatherColumnKernel();  // the build for this processor, one of:
-void gatherColumnBaseline(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
-                          int32_t W);
-void gatherColumnAvx2(const uint32_t* const* sources, const int32_t* shifts, int32_t count, uint32_t* target,
-                      int32_t W);
 
 // to[w] = ~from[w] for w < n; with `last`, to[n - 1] is also masked by it (the valid rows).
 inline void complementWords(const uint32_t* __restrict from, uint32_t* __restrict to, int32_t n, uint32_t last) {

@@ -8,30 +8,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "cpu_dispatch.h"
 #include "fixed_neighbors.h"
 #include "module_error.h"
+#include "scan_kernels.h"
 #include "sequencepak.h"
 
 namespace {
-
-// The loops that vectorise are built twice, for the baseline and with AVX2, and the processor
-// decides which one runs (cpu_dispatch.h).
-template <typename T>
-[[gnu::always_inline]] inline bool anyAboveLoop(const T* I, const T* J, size_t count) {
-    uint8_t above = 0;
-    for (size_t i = 0; i < count; ++i) above |= static_cast<uint8_t>(J[i] < I[i]);
-    return above != 0;
-}
-template <typename T>
-bool anyAboveBaseline(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
-template <typename T>
-[[gnu::target("avx2")]] bool anyAboveAvx2(const T* I, const T* J, size_t count) { return anyAboveLoop(I, J, count); }
-
-template <typename T>
-bool anyAbove(const T* I, const T* J, size_t count) {
-    return chooseKernel(anyAboveBaseline<T>, anyAboveAvx2<T>)(I, J, count);
-}
 
 // Blocks without an early exit, so the comparisons vectorise.
 template <typename T>
@@ -125,24 +107,6 @@ void propagateFrom(T* I, const T* J, int32_t p, const Neighbors& all, PixelQueue
 // neighbours in other lines, which this scan has settled already, for the whole run at once,
 // offset by offset (vectorised); then those within the line, one pixel after the other.
 // Floating values keep the walker's order: -0 and +0 compare equal but differ.
-template <typename T>
-[[gnu::always_inline]] inline void raiseToNeighborLoop(T* I, int32_t begin, int32_t end, int32_t offset) {
-    const T* from = I + offset;
-    for (int32_t p = begin; p < end; ++p) I[p] = I[p] < from[p] ? from[p] : I[p];
-}
-template <typename T>
-void raiseToNeighborBaseline(T* I, int32_t begin, int32_t end, int32_t offset) {
-    raiseToNeighborLoop(I, begin, end, offset);
-}
-template <typename T>
-[[gnu::target("avx2")]] void raiseToNeighborAvx2(T* I, int32_t begin, int32_t end, int32_t offset) {
-    raiseToNeighborLoop(I, begin, end, offset);
-}
-
-template <typename T>
-void raiseToNeighbor(T* I, int32_t begin, int32_t end, int32_t offset) {
-    chooseKernel(raiseToNeighborBaseline<T>, raiseToNeighborAvx2<T>)(I, begin, end, offset);
-}
 
 template <typename T>
 void raiseFromOtherLines(T* I, int32_t begin, int32_t end, const FixedNeighbors& fixed) {
@@ -198,29 +162,6 @@ void rasterRun(T* I, const T* J, const NeighborLine& line, int32_t begin, int32_
 // Queues, in scan order, each p settled above a following neighbour that can still rise: the test reads
 // only p and pixels after it, which the rest of the scan no longer changes, so it may wait
 // until the whole run is settled.
-// Marks each of `count` pixels P that is above its neighbour Q while Q is below its mask JQ;
-// `raises` is a block of the caller's own, which lets the comparisons vectorise; kept out of line,
-// since inlined the compiler fuses the calls for several offsets into one scalar loop.
-template <typename T>
-[[gnu::always_inline]] inline void markRaisersLoop(const T* P, const T* Q, const T* JQ, size_t count,
-                                                   uint8_t* __restrict raises) {
-    for (size_t i = 0; i < count; ++i) raises[i] |= static_cast<uint8_t>((Q[i] < P[i]) & (Q[i] < JQ[i]));
-}
-template <typename T>
-[[gnu::noinline]] void markRaisersBaseline(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
-    markRaisersLoop(P, Q, JQ, count, raises);
-}
-template <typename T>
-[[gnu::noinline, gnu::target("avx2")]] void markRaisersAvx2(const T* P, const T* Q, const T* JQ, size_t count,
-                                                             uint8_t* raises) {
-    markRaisersLoop(P, Q, JQ, count, raises);
-}
-
-template <typename T>
-void markRaisers(const T* P, const T* Q, const T* JQ, size_t count, uint8_t* raises) {
-    chooseKernel(markRaisersBaseline<T>, markRaisersAvx2<T>)(P, Q, JQ, count, raises);
-}
-
 template <typename T>
 void queueRaisers(T* I, const T* J, int32_t begin, int32_t end, const FixedNeighbors& fixed, PixelQueue& queue) {
     constexpr int32_t CHUNK = 256;

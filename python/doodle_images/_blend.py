@@ -2,6 +2,7 @@
 import numpy as np
 
 from . import _core
+from ._host_limits import as_double
 from ._layout import reads_reversed
 
 # The host's names for the classes whose NumPy names differ.
@@ -21,7 +22,7 @@ def blend(images, weights, offset=0.0, dtype=None):
     array([[ 9, 16]], dtype=uint8)
     """
     images = [np.asarray(a) for a in images]
-    scalars = np.asarray(weights, dtype=np.float64).ravel()
+    scalars = as_double(weights).ravel()
     if offset != 0:
         scalars = np.append(scalars, float(offset))
     args = [images, scalars]

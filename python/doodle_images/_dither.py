@@ -2,6 +2,7 @@
 import numpy as np
 
 from . import _core
+from ._host_limits import as_double
 
 
 def dither(rgb, palette, qm=5, qe=8):
@@ -20,4 +21,4 @@ def dither(rgb, palette, qm=5, qe=8):
            [1, 1]], dtype=uint8)
     """
     rgb = np.asarray(rgb)
-    return _core.call("errspread", rgb, np.asarray(palette, dtype=np.float64), float(qm), float(qe))
+    return _core.call("errspread", rgb, as_double(palette), float(qm), float(qe))

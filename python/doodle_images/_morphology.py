@@ -1,24 +1,19 @@
 """Dilation, erosion and reconstruction (modules dilerode and geofillpak)."""
-import numbers
-
 import numpy as np
 
 from . import _core
+from ._footprint import domain as _domain
+from ._footprint import connectivity as _connectivity
+from ._host_limits import as_double
 from ._layout import fits_reversed, reads_reversed, reversed_axes
 from ._packing import pack_rows, unpack_rows
 
 
-def _domain(footprint):
-    """A footprint as the modules take it: a connectivity number, or a double array of 0s and 1s."""
-    if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
-        return float(footprint)
-    return np.asarray(footprint, dtype=np.float64)
-
-
 def _packed_mask(domain):
     # The packed methods read a neighbourhood as a plain mask, so a connectivity becomes its own.
-    if np.ndim(domain) == 0 and domain in (4.0, 8.0):
-        return np.ones((3, 3)) if domain == 8.0 else np.array([[0.0, 1, 0], [1, 1, 1], [0, 1, 0]])
+    number = _connectivity(domain)
+    if number in (4.0, 8.0):
+        return np.ones((3, 3)) if number == 8.0 else np.array([[0.0, 1, 0], [1, 1, 1], [0, 1, 0]])
     return domain
 
 
@@ -44,7 +39,7 @@ def _morphology(op, image, footprint, heights, packed):
     elif heights is None:
         method, h = f"{op}_gray_flat", _flat_heights(domain)
     else:
-        method, h = f"{op}_gray_nonflat", np.asarray(heights, dtype=np.float64)
+        method, h = f"{op}_gray_nonflat", as_double(heights)
     if reads_reversed(image) and fits_reversed(image, domain, h):
         # Every method treats the axes alike: on the reversed axes, in place, C order back.
         n = image.ndim

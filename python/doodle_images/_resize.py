@@ -2,6 +2,7 @@
 import numpy as np
 
 from . import _core
+from ._host_limits import as_double
 
 _INT32 = np.iinfo(np.int32)
 
@@ -31,7 +32,7 @@ def resize_rows(image, weights, indices):
     """
     image = np.asarray(image)
     image = image.astype(np.complex128 if np.iscomplexobj(image) else np.float64, copy=False)
-    weights = np.asarray(weights, dtype=np.float64)
+    weights = as_double(weights)
     result = _core.call("stripWeightCore", image, weights, _indices(indices))
     q = weights.shape[1] if weights.ndim >= 2 else 1
     return result.reshape((q,) + image.shape[1:], order="F")

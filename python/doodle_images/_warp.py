@@ -2,6 +2,7 @@
 import numpy as np
 
 from . import _core
+from ._host_limits import as_double
 
 PAD_METHODS = ("fill", "bound", "replicate", "circular", "symmetric")
 
@@ -28,7 +29,7 @@ def _kernel(kernel):
             raise ValueError(f"kernel must be one of {sorted(KERNELS)} or (half_width, samples)")
         return KERNELS[kernel]
     if isinstance(kernel, tuple) and len(kernel) == 2 and np.ndim(kernel[0]) == 0:
-        return (float(kernel[0]), np.asarray(kernel[1], dtype=np.float64))
+        return (float(kernel[0]), as_double(kernel[1]))
     return [_kernel(k) for k in kernel]
 
 
@@ -54,7 +55,7 @@ def warp(image, coords, kernel="linear", pad="fill", fill=0.0):
     array([[15.]])
     """
     image = np.asarray(image)
-    coords = np.asarray(coords, dtype=np.float64)
+    coords = as_double(coords)
     if coords.ndim < 2 or not 1 <= coords.shape[0] <= max(image.ndim, 1):
         raise ValueError("coords must be (k, *out_shape) with 1 <= k <= image.ndim")
     k, out_shape = coords.shape[0], coords.shape[1:]

@@ -2,8 +2,9 @@
 
 Each chunk is handed to the module with the halo its operation needs from the neighbouring
 chunks; at the array's own edges no halo is added, so the module sees the same edges as in a
-whole-array call. Operations that need no halo run block by block. ``reconstruct`` repeats halo
-exchanges until no chunk changes. Everything runs on the current Dask scheduler: the threaded
+whole-array call. Operations that need no halo run block by block. ``reconstruct`` settles
+chunks again where their halo changed, until none does; ``warp`` reads for each output chunk
+the input blocks its points fall in. Everything runs on the current Dask scheduler: the threaded
 one by default, or a ``distributed.Client``'s cluster once one is created (the workers must be
 able to import ``doodle_images``).
 
@@ -13,30 +14,14 @@ able to import ``doodle_images``).
 array([ 7,  8,  9, 10, 11, 11], dtype=uint8)
 """
 import functools
-import numbers
 
-import dask
 import dask.array as da
 import numpy as np
 
-from . import _blend, _dither, _morphology, _resize
+from . import _blend, _dask_reconstruct, _dask_warp, _dither, _footprint, _morphology, _resize
+from ._host_limits import as_double
 
-__all__ = ["dilate", "erode", "reconstruct", "blend", "dither", "resize_rows"]
-
-
-def _reach(footprint, ndim):
-    """Per axis, how far the footprint reaches from its centre ((n - 1) // 2) to either side."""
-    if footprint is None:
-        return {axis: 1 for axis in range(ndim)}
-    if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
-        return {axis: (0 if footprint in (0, 1) else 1) for axis in range(ndim)}
-    shape = np.shape(footprint) or (1,)
-    depth = {}
-    for axis in range(ndim):
-        n = shape[axis] if axis < len(shape) else 1
-        centre = (n - 1) // 2
-        depth[axis] = max(centre, n - 1 - centre)
-    return depth
+__all__ = ["dilate", "erode", "reconstruct", "blend", "dither", "warp", "resize_rows"]
 
 
 def _meta(dtype, ndim):
@@ -54,7 +39,7 @@ def _with_halo(fn, depth, *arrays, dtype):
 def _morphology_op(fn, image, footprint, heights, packed):
     image = da.asarray(image)
     block = functools.partial(fn, footprint=footprint, heights=heights, packed=packed)
-    return _with_halo(block, _reach(footprint, image.ndim), image, dtype=image.dtype)
+    return _with_halo(block, _footprint.reach(footprint, image.shape), image, dtype=image.dtype)
 
 
 def dilate(image, footprint, heights=None, *, packed=False):
@@ -79,21 +64,17 @@ def erode(image, footprint, heights=None, *, packed=False):
     return _morphology_op(_morphology.erode, image, footprint, heights, packed)
 
 
-def _reconstruct_block(marker, mask, connectivity):
-    return _morphology.reconstruct(marker, mask, connectivity)
-
-
-def _changed(new, old):
-    return np.array(np.any(new != old), ndmin=new.ndim)
-
-
 def reconstruct(marker, mask, connectivity=None):
-    """:func:`doodle_images.reconstruct` of Dask arrays by repeated halo exchange.
+    """:func:`doodle_images.reconstruct` of Dask arrays, settled chunk by chunk where values change.
 
-    Every round reconstructs each chunk of the current marker under ``mask``, with a halo as
-    deep as the connectivity reaches; the rounds stop when no chunk changes, which is the
-    whole-array result. Each round is computed (``persist``) on the current scheduler, and the
-    returned array holds the final chunks.
+    The first pass reconstructs every chunk with a halo as deep as the connectivity reaches.
+    Afterwards only the chunks whose halo changed are reconstructed again, in windows of up to
+    16 neighbouring chunks, until nothing changes: the whole-array result. Each pass is
+    computed on the current scheduler; the returned array holds the final chunks.
+
+    The connectivity must be symmetric about its centre (every standard connectivity is):
+    with a one-sided neighbourhood the module's scans and its propagation step in different
+    directions, and no chunked form gives its result, so such a footprint raises ValueError.
 
     >>> import dask.array as da, numpy as np, doodle_images.dask as dd
     >>> mask = da.from_array(np.full((1, 9), 4, np.uint8), chunks=2)
@@ -104,21 +85,16 @@ def reconstruct(marker, mask, connectivity=None):
     marker, mask = da.asarray(marker), da.asarray(mask)
     if marker.shape != mask.shape:
         raise ValueError("marker and mask must have the same shape")
+    if not _footprint.symmetric(connectivity):
+        raise ValueError("doodle_images.dask.reconstruct takes only a connectivity symmetric about its centre: "
+                         "every neighbour's mirror image through the centre must be a neighbour too")
     mask = mask.rechunk(marker.chunks)
-    step = functools.partial(_reconstruct_block, connectivity=connectivity)
-    depth = _reach(connectivity, marker.ndim)
-    current = marker.persist()
-    while True:
-        following = _with_halo(step, depth, current, mask, dtype=marker.dtype)
-        if not any(depth.values()):
-            return following.persist()
-        changed = da.map_blocks(_changed, following, current, dtype=bool, chunks=(1,) * marker.ndim,
-                                meta=_meta(bool, marker.ndim)).any()
-        # One graph per round: the new chunks stay on the workers, only the flag comes back.
-        following, changed = dask.persist(following, changed)
-        if not changed.compute():
-            return following
-        current = following
+    meta = _meta(marker.dtype, marker.ndim)
+    if marker.size == 0 or marker.ndim == 0:
+        block = functools.partial(_morphology.reconstruct, connectivity=connectivity)
+        return da.map_blocks(block, marker, mask, dtype=marker.dtype, meta=meta)
+    depth = _footprint.reach(connectivity, marker.shape)
+    return _dask_reconstruct.reconstruct(marker, mask, connectivity, depth, meta)
 
 
 def blend(images, weights, offset=0.0, dtype=None):
@@ -158,12 +134,30 @@ def dither(rgb, palette, qm=5, qe=None):
     if int(qe) >= int(qm):
         raise ValueError("doodle_images.dask.dither works without diffusion: qe must be below qm")
     rgb = da.asarray(rgb)
-    palette = np.asarray(palette, dtype=np.float64)
+    palette = as_double(palette)
     out = np.uint8 if palette.shape[0] <= 256 else np.uint16
     block = functools.partial(_dither.dither, palette=palette, qm=qm, qe=qe)
     if rgb.ndim == 3:
         return da.map_blocks(block, rgb.rechunk({2: -1}), dtype=out, drop_axis=2, meta=_meta(out, 2))
     return da.map_blocks(block, rgb, dtype=out, meta=_meta(out, 2))
+
+
+def warp(image, coords, kernel="linear", pad="fill", fill=0.0):
+    """:func:`doodle_images.warp` of a Dask array: each output chunk from the input blocks it needs.
+
+    ``coords`` (k, *out_shape), a NumPy or Dask array, is cut along its output axes (like the
+    image when ``out_shape`` is the image's first k sizes); the output is cut as ``coords``
+    along its first axes, and the carried axes stay in one chunk. The box of the image each
+    output chunk reads is found from its points before the graph is built (one pass over
+    ``coords``). The result equals the whole-array call.
+
+    >>> import dask.array as da, numpy as np, doodle_images.dask as dd
+    >>> image = da.from_array(np.arange(16.0).reshape(4, 4), chunks=2)
+    >>> coords = np.stack(np.meshgrid(np.arange(4) + 0.5, np.arange(4.0), indexing="ij"))
+    >>> dd.warp(image, coords, pad="replicate").compute()[:, 0]
+    array([ 2.,  6., 10., 12.])
+    """
+    return _dask_warp.warp(image, coords, kernel, pad, fill)
 
 
 def resize_rows(image, weights, indices):
@@ -175,7 +169,7 @@ def resize_rows(image, weights, indices):
     array([[6., 7.]])
     """
     image = da.asarray(image).rechunk({0: -1})
-    weights = np.asarray(weights, dtype=np.float64)
+    weights = as_double(weights)
     indices = _resize._indices(indices)
     q = weights.shape[1] if weights.ndim >= 2 else 1
     dtype = np.complex128 if np.iscomplexobj(image) else np.float64

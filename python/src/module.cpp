@@ -36,9 +36,28 @@ auto withHostErrors(Work work) {
     }
 }
 
-doodle::HostInputs hostInputs(const py::args& args) {
+// A value that cannot be converted (text without UTF-8 form, a container holding itself or
+// nested too deep) is named by its place among the call's arguments.
+std::string argumentName(size_t position, const std::string& module) {
+    return "argument " + std::to_string(position) + " of the call to " + module + ": ";
+}
+
+doodle::HostInputs hostInputs(const std::string& module, const py::args& args) {
     doodle::HostInputs inputs;
-    for (py::handle a : args) inputs.add(a);
+    size_t position = 0;
+    for (py::handle a : args) {
+        ++position;
+        try {
+            inputs.add(a);
+        } catch (const py::value_error& e) {
+            throw py::value_error(argumentName(position, module) + e.what());
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_UnicodeError)) throw;
+            const std::string text = argumentName(position, module) + py::str(e.value()).cast<std::string>();
+            py::raise_from(e, PyExc_UnicodeError, text.c_str());
+            throw py::error_already_set();
+        }
+    }
     return inputs;
 }
 
@@ -50,8 +69,11 @@ pak::CallResult callWithoutGil(const std::string& module, const doodle::HostInpu
 
 py::object call(const std::string& module, const py::args& args, int nargout) {
     if (nargout < 0) throw py::value_error("nargout must not be negative");
+    if (nargout > pak::MAX_OUTPUTS)
+        throw py::value_error("nargout must be at most " + std::to_string(pak::MAX_OUTPUTS) +
+                              ": no module fills more output slots");
     return withHostErrors([&]() -> py::object {
-        const doodle::HostInputs inputs = hostInputs(args);
+        const doodle::HostInputs inputs = hostInputs(module, args);
         pak::CallResult r = callWithoutGil(module, inputs, nargout);
         if (!r.ok) raiseModuleError(r.identifier, r.message);
         if (nargout <= 1) return doodle::fromHost(std::move(r.outputs.at(0)));
@@ -66,7 +88,7 @@ py::object call(const std::string& module, const py::args& args, int nargout) {
 // Seconds of each of `repeats` calls made from C++ on inputs converted once: what the call
 // costs without Python, for the benchmark's comparison.
 std::vector<double> timeCall(const std::string& module, const py::args& args, int nargout, int repeats) {
-    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs(args); });
+    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs(module, args); });
     std::vector<double> seconds;
     pak::CallResult r;
     {
@@ -84,7 +106,7 @@ std::vector<double> timeCall(const std::string& module, const py::args& args, in
 
 // Whether the host array made for `value` reads the NumPy array's memory in place.
 bool sharesMemory(const py::array& value) {
-    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs(py::make_tuple(value)); });
+    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs("shares_memory", py::make_tuple(value)); });
     return qlGetData(inputs.arrays().at(0)) == value.data();
 }
 

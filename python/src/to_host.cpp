@@ -9,6 +9,7 @@
 
 #include "borrowed_array.h"
 #include "column_major_copy.h"
+#include "container_path.h"
 
 namespace doodle {
 
@@ -77,7 +78,16 @@ bool borrowable(const py::array& a, const HostClass& c) {
            (flags & py::detail::npy_api::NPY_ARRAY_ALIGNED_) && a.dtype().attr("isnative").cast<bool>();
 }
 
+// A str's UTF-8 bytes; a str that has none (a lone surrogate) raises Python's UnicodeEncodeError.
+std::string utf8Text(py::handle text) {
+    Py_ssize_t size = 0;
+    const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (bytes == nullptr) throw py::error_already_set();
+    return std::string(bytes, static_cast<size_t>(size));
+}
+
 pak::ArrayPtr cellFromObjects(const py::array& a, std::vector<py::object>& keepAlive) {
+    const ContainerPathGuard entered(a);
     const pak::Dims dims = hostDims(a);
     pak::ArrayPtr cell(qlCreateCellArray(static_cast<int32_t>(dims.size()), dims.data()));
     // Column-major order of the elements: flatten in Fortran order.
@@ -118,6 +128,7 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
 }
 
 pak::ArrayPtr cellFromSequence(const py::sequence& items, std::vector<py::object>& keepAlive) {
+    const ContainerPathGuard entered(items);
     const int32_t dims[2] = {1, static_cast<int32_t>(items.size())};
     pak::ArrayPtr cell(qlCreateCellArray(2, dims));
     for (size_t i = 0; i < items.size(); ++i)
@@ -126,10 +137,11 @@ pak::ArrayPtr cellFromSequence(const py::sequence& items, std::vector<py::object
 }
 
 pak::ArrayPtr structFromDict(const py::dict& fields, std::vector<py::object>& keepAlive) {
+    const ContainerPathGuard entered(fields);
     std::vector<std::string> names;
     for (auto item : fields) {
         if (!py::isinstance<py::str>(item.first)) throw py::type_error("struct field names must be str");
-        names.push_back(item.first.cast<std::string>());
+        names.push_back(utf8Text(item.first));
     }
     std::vector<const char*> pointers;
     for (const std::string& n : names) pointers.push_back(n.c_str());
@@ -144,7 +156,7 @@ pak::ArrayPtr structFromDict(const py::dict& fields, std::vector<py::object>& ke
 
 pak::ArrayPtr toHost(py::handle value, std::vector<py::object>& keepAlive) {
     if (value.is_none()) return pak::makeNumeric(qlDOUBLE_CLASS, {0, 0});
-    if (py::isinstance<py::str>(value)) return pak::makeString(value.cast<std::string>());
+    if (py::isinstance<py::str>(value)) return pak::makeString(utf8Text(value));
     if (py::isinstance<py::bool_>(value)) return pak::makeLogical({1, 1}, {value.cast<bool>() ? uint8_t{1} : uint8_t{0}});
     // Plain Python numbers are the host's double scalars, as literals are there.
     if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) return pak::makeScalar(value.cast<double>());

@@ -319,6 +319,44 @@ TEST_F(ClipboardTest, PasteAfterAClickInAScrolledViewStampsAtThatPicturePoint) {
     EXPECT_EQ(picture(), expected);
 }
 
+// The box stays at the picture point of the last click, and the view scrolls to show it: all
+// of it where it fits, from its top-left corner where it is larger than the view.
+TEST_F(ClipboardTest, PasteScrollsTheViewToTheBoxWhereverTheViewWas) {
+    form->resize(400, 300);
+    QCoreApplication::processEvents();
+    QScrollBar* across = form->sbxMain->horizontalScrollBar();
+    QScrollBar* down = form->sbxMain->verticalScrollBar();
+    const auto shown = [&] { return QRect(QPoint(across->value(), down->value()), form->sbxMain->viewport()->size()); };
+    struct Case {
+        QPoint click;
+        QPoint scrolledTo;
+        QSize bitmap;
+        QPoint expected;  // where the view then stands; (-1, -1): anywhere showing all of the box
+    };
+    const Case cases[] = {
+        {{900, 700}, {0, 0}, {50, 40}, {-1, -1}},
+        {{10, 10}, {1024, 768}, {30, 30}, {-1, -1}},
+        {{1000, 740}, {0, 0}, {50, 40}, {-1, -1}},  // beyond the picture's edge: its part on it
+        {{100, 80}, {1024, 768}, {2000, 1500}, {100, 80}},
+        {{300, 200}, {250, 150}, {20, 20}, {250, 150}},  // in sight already: the view stays
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.click.x()) + "," + std::to_string(c.click.y());
+        click(c.click);
+        across->setValue(c.scrolledTo.x());
+        down->setValue(c.scrolledTo.y());
+        putOnClipboard(pattern(c.bitmap.width(), c.bitmap.height()));
+        form->mmiPaste->trigger();
+        const QRect onPicture = box() & QRect(0, 0, 1024, 768);
+        EXPECT_EQ(box().topLeft(), c.click) << what;
+        if (c.expected == QPoint(-1, -1))
+            EXPECT_TRUE(shown().contains(onPicture)) << what;
+        else
+            EXPECT_EQ(shown().topLeft(), c.expected) << what;
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(ClipboardTest, PasteNearTheRightEdgeIsClippedWhenCommitted) {
     click({1000, 740});
     const Bitmap pasted = pattern(50, 40, 1);

@@ -566,6 +566,17 @@ TEST_F(FormTest, AboutBoxIsScaledFromItsLayoutToTheScreen) {
     EXPECT_EQ(about.Scaled(106), 96);
 }
 
+TEST_F(FormTest, AboutBoxPanelHasALoweredOuterAndARaisedInnerBevel) {
+    TAboutBox about(form.get());
+    const QImage shown = about.Panel1->grab().toImage();
+    const QPalette& p = about.Panel1->palette();
+    const int right = shown.width() - 1, bottom = shown.height() - 1;
+    EXPECT_EQ(shown.pixel(0, 0), p.color(QPalette::Dark).rgb());  // outer, lowered
+    EXPECT_EQ(shown.pixel(right, bottom), p.color(QPalette::Light).rgb());
+    EXPECT_EQ(shown.pixel(1, 1), p.color(QPalette::Light).rgb());  // inner, raised
+    EXPECT_EQ(shown.pixel(right - 1, bottom - 1), p.color(QPalette::Dark).rgb());
+}
+
 TEST_F(FormTest, AboutBoxHidesOnEnterAndComesForwardAgain) {
     TAboutBox about(form.get());
     AboutBox = &about;

@@ -46,6 +46,8 @@ def cases(maze_chunks):
     indices = RNG.integers(0, 30, (3, 12))
     marker, mask = maze((41, 23))
     images = [RNG.integers(0, 256, (30, 25), dtype=np.uint8) for _ in range(3)]
+    rows, cols = np.meshgrid(np.arange(27.0), np.arange(31.0), indexing="ij")
+    turned = np.stack([0.9 * rows - 0.3 * cols + 5.2, 0.3 * rows + 0.9 * cols - 2.6])
     return [
         ("dilate flat", lambda: dd.dilate(image, FOOTPRINT), lambda: di.dilate(IMAGE, FOOTPRINT)),
         ("erode flat", lambda: dd.erode(image, FOOTPRINT), lambda: di.erode(IMAGE, FOOTPRINT)),
@@ -66,6 +68,8 @@ def cases(maze_chunks):
          lambda: di.dither(rgb, palette, qm=5, qe=3)),
         ("resize_rows", lambda: dd.resize_rows(da.from_array(IMAGE, chunks=CHUNKS_2D), weights, indices),
          lambda: di.resize_rows(IMAGE, weights, indices)),
+        ("warp", lambda: dd.warp(image, da.from_array(turned, chunks=(2, 9, 7)), "cubic", "symmetric"),
+         lambda: di.warp(IMAGE, turned, "cubic", "symmetric")),
     ]
 
 

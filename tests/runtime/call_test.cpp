@@ -40,6 +40,17 @@ TEST(Call, ZeroOutputsStillHaveTheFirstSlot) {
     EXPECT_NE(r.output(0), nullptr);
 }
 
+TEST(Call, MoreOutputSlotsThanAnyModuleFillsAreRefusedBeforeTheCall) {
+    const int64_t blocks = ql::liveBlockCount();
+    EXPECT_TRUE(succeeded(probe("output", pak::MAX_OUTPUTS)));
+    for (int numOutputs : {pak::MAX_OUTPUTS + 1, 1 << 30}) {
+        pak::CallResult r = probe("output", numOutputs);
+        EXPECT_EQ(r.identifier, "pak:call:tooManyOutputs");
+        EXPECT_TRUE(r.outputs.empty());
+    }
+    EXPECT_EQ(ql::liveBlockCount(), blocks);
+}
+
 TEST(Call, ArraysLeftOutOfTheSlotsAreFreed) {
     const int64_t arrays = ql::liveArrayCount();
     pak::CallResult r = probe("extra");

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +52,13 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     } else if (std::strcmp(command, "leakOne") == 0) {
         qlMalloc(1);
         outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "leakZero") == 0) {
+        qlMalloc(0);
+        outputs[0] = scratchArray();
+    } else if (std::strcmp(command, "badAlloc") == 0) {
+        qlMalloc(32);
+        scratchArray();
+        throw std::bad_alloc();
     } else if (std::strcmp(command, "exhaust") == 0) {
         // Takes blocks and arrays until the host has none left; the host's error ends the call.
         for (;;) {

@@ -209,5 +209,58 @@ TEST(PictureHistory, APictureOfAnotherSizeStartsAfresh) {
     EXPECT_EQ(other, kept);
 }
 
+// Replacing the whole picture (another size) is one step: undo and redo give back both
+// pictures, sizes included, mixed with ordinary steps.
+TEST(PictureHistory, ReplacementsUndoAndRedoExactlyAtEitherSize) {
+    Fixture f;
+    f.step({2, 2, 9, 9}, 4);
+    f.picture = noise(5, 17, 61);
+    f.history.recordReplacement(f.picture);
+    f.states.push_back(f.picture);
+    f.step({0, 0, 3, 60}, 6);
+    f.picture = noise(7, 1, 1);
+    f.history.recordReplacement(f.picture);
+    f.states.push_back(f.picture);
+    for (std::size_t i = f.states.size() - 1; i > 0; --i) {
+        const Rect undone = f.history.undo(f.picture);
+        ASSERT_EQ(f.picture, f.states[i - 1]) << "undo to state " << i - 1;
+        EXPECT_FALSE(undone.isEmpty());
+    }
+    EXPECT_FALSE(f.history.canUndo());
+    EXPECT_TRUE(f.history.isAtSaved());
+    for (std::size_t i = 1; i < f.states.size(); ++i) {
+        f.history.redo(f.picture);
+        ASSERT_EQ(f.picture, f.states[i]) << "redo to state " << i;
+    }
+}
+
+TEST(PictureHistory, AReplacementCountsTheLargerPictureAgainstTheBudget) {
+    const std::int64_t before = bytesOf({0, 0, Width, Height}), larger = bytesOf({0, 0, 50, 50});
+    Fixture f(before + larger);
+    f.step({0, 0, Width, Height}, 2);
+    f.picture = noise(3, 50, 50);
+    f.history.recordReplacement(f.picture);
+    EXPECT_EQ(f.history.bytesHeld(), before + larger);
+    EXPECT_EQ(f.history.undoCount(), 2u);
+    f.picture = noise(4, 10, 10);
+    f.history.recordReplacement(f.picture);  // 50 x 50 is the larger again: the oldest step goes
+    EXPECT_LE(f.history.bytesHeld(), f.history.budget());
+    EXPECT_EQ(f.history.undoCount(), 1u);
+    f.history.undo(f.picture);
+    EXPECT_EQ(f.picture, noise(3, 50, 50));
+}
+
+TEST(PictureHistory, AReplacementLargerThanTheBudgetForgetsTheHistory) {
+    Fixture f(bytesOf({0, 0, Width, Height}));
+    f.step({0, 0, 4, 4}, 2);
+    f.picture = noise(3, 80, 80);
+    f.history.recordReplacement(f.picture);
+    EXPECT_FALSE(f.history.canUndo());
+    EXPECT_EQ(f.history.bytesHeld(), 0);
+    f.step({0, 0, 4, 4}, 5);  // the new picture is the base: later steps work at its size
+    f.history.undo(f.picture);
+    EXPECT_EQ(f.picture, noise(3, 80, 80));
+}
+
 }  // namespace
 }  // namespace doodle

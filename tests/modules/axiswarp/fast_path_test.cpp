@@ -10,6 +10,7 @@
 
 #include "axis_warp.h"
 #include "class_conversion.h"
+#include "cpu_dispatch.h"
 #include "lanes.h"
 #include "warp_call.h"
 
@@ -116,30 +117,6 @@ TEST(AxiswarpFastPath, BitForBitTheGeneralRoutine) {
             expectSameAsGeneral<int16_t>(qlINT16_CLASS, s, rng, true);
         }
     }
-}
-
-// The registers' rounding of small integer results against convertTo, four values a store:
-// halves, the double just below a half (whose half-added sum rounds up), limits, NaN, infinities.
-template <typename T>
-[[gnu::target("avx2")]] void expectStoreAsConvertTo() {
-    const double values[] = {0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -0.49999999999999994, -0.0, 0.0,
-                             254.5, 255.49999999999997, 255.5, 256, -127.5, -128.5, -129, 32766.5, 32767.5, -32768.5,
-                             65534.5, 65535.5, 1e300, -1e300, std::nan(""), INFINITY, -INFINITY, 7.25, -7.75};
-    constexpr size_t count = sizeof values / sizeof values[0];
-    static_assert(count % 4 == 0);
-    for (size_t k = 0; k < count; k += 4) {
-        T out[4];
-        axiswarp::lanes::store(out, _mm256_loadu_pd(values + k));
-        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], convertTo<T>(values[k + i])) << "value " << values[k + i];
-    }
-}
-
-TEST(AxiswarpFastPath, StoresRoundAsConvertTo) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
-    expectStoreAsConvertTo<uint8_t>();
-    expectStoreAsConvertTo<int8_t>();
-    expectStoreAsConvertTo<uint16_t>();
-    expectStoreAsConvertTo<int16_t>();
 }
 
 TEST(AxiswarpFastPath, DeclinesWhatItDoesNotCover) {

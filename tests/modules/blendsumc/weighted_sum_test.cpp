@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "weighted_sum.h"
 #include "weighted_sum_fixed.h"
 #include "weighted_sum_vector.h"
@@ -75,7 +76,7 @@ void compareRoutines(uint32_t seed) {
             sumPlain<In, Out>(terms, plain.data());
             sumSse2<In, Out>(terms, sse2.data());
             EXPECT_TRUE(sameBits(plain, sse2)) << imageCount << " images, offset " << offset;
-            if (__builtin_cpu_supports("avx2")) {
+            if (cpuHasAvx2()) {
                 sumAvx2<In, Out>(terms, avx2.data());
                 EXPECT_TRUE(sameBits(plain, avx2)) << imageCount << " images, offset " << offset;
             }
@@ -132,7 +133,7 @@ void compareFixedPointForEveryOutput(std::index_sequence<O...>) {
 }
 
 TEST(BlendsumcVectorRoutines, TheIntegerRoutineGivesThePlainRoutinesBits) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the integer routine needs AVX2";
+    if (!cpuHasAvx2()) GTEST_SKIP() << "the integer routine needs AVX2";
     constexpr auto outputs = std::make_index_sequence<std::tuple_size_v<Types>>();
     compareFixedPointForEveryOutput<uint8_t>(outputs);
     compareFixedPointForEveryOutput<int8_t>(outputs);
@@ -157,10 +158,6 @@ TEST(BlendsumcVectorRoutines, TheIntegerRoutineTakesOnlySumsItComputesExactly) {
     EXPECT_FALSE(fixedPointTerms<uint8_t>(SumTerms{tiny, 0, blocks, 2, 4}).has_value());
     EXPECT_FALSE(fixedPointTerms<uint16_t>(SumTerms{halves, 0, blocks, 2, 4}).has_value());
     EXPECT_FALSE(fixedPointTerms<double>(SumTerms{halves, 0, blocks, 2, 4}).has_value());
-}
-
-TEST(BlendsumcVectorRoutines, TheWidestRoutineIsTheOneThisProcessorRuns) {
-    EXPECT_EQ(widestVectorWidth(), __builtin_cpu_supports("avx2") ? VectorWidth::AVX2 : VectorWidth::SSE2);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "dilate_erode_gray_nonflat.h"
 #include "line_kernels.h"
 #include "line_strips.h"
-#include "logical_packing.h"
+#include "packed_kernels.h"
 #include "packed_moves.h"
 #include "neighbor_owners.h"
 
@@ -147,8 +147,10 @@ TEST(DilerodeKernels, PackingRoundTripsInBothBuilds) {
     std::mt19937 rng(5);
     const bool avx2 = cpuHasAvx2();
     for (int build = 0; build < (avx2 ? 2 : 1); ++build) {
-        const PackColumn pack = build == 0 ? packColumnBaseline : packColumnAvx2;
-        const UnpackColumn unpack = build == 0 ? unpackColumnBaseline : unpackColumnAvx2;
+        const PackColumn pack =
+            build == 0 ? PackedKernels<InstructionSet::BASELINE>::packColumn : PackedKernels<InstructionSet::AVX2>::packColumn;
+        const UnpackColumn unpack = build == 0 ? PackedKernels<InstructionSet::BASELINE>::unpackColumn
+                                               : PackedKernels<InstructionSet::AVX2>::unpackColumn;
         for (int32_t rows : {0, 1, 31, 32, 33, 64, 100}) {
             SCOPED_TRACE(::testing::Message() << "build " << build << " rows " << rows);
             std::vector<qlLogical> column(rows);
@@ -186,7 +188,8 @@ TEST(DilerodeKernels, GatherColumnsInBothBuilds) {
             }
         for (int build = 0; build < (avx2 ? 2 : 1); ++build) {
             std::vector<uint32_t> got(W);
-            (build == 0 ? gatherColumnBaseline : gatherColumnAvx2)(sources, shifts, 3, got.data(), W);
+            (build == 0 ? PackedKernels<InstructionSet::BASELINE>::gatherColumn
+                        : PackedKernels<InstructionSet::AVX2>::gatherColumn)(sources, shifts, 3, got.data(), W);
             EXPECT_EQ(got, expected) << "build " << build << " W " << W;
         }
     }

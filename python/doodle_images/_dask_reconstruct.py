@@ -1,0 +1,158 @@
+"""Reconstruction of Dask arrays that works only where values still change.
+
+Reconstructing any window of the array (a group of chunks with the halo around it) from the
+current values can only raise them towards the whole-array result, never past it. So the
+chunks are settled window by window, as often as needed, in any order:
+
+- the first pass settles every chunk with its halo;
+- afterwards, a chunk is settled again only when values changed within its reach (its halo),
+  in a chunk settled by another window; windows then join as many neighbouring chunks as Dask's own
+  chunk size (``array.chunk-size``) allows, so a value that travels far crosses many chunks in
+  one call; the groups are shifted by half a group
+  every other round, so no seam stays a seam for two rounds;
+- when no chunk is left to settle, every chunk is at the fixed point of its own halo, which is
+  the whole-array result.
+
+A window's halo only feeds it: the values the window computes there are dropped, as the chunk
+they belong to is settled by its own window. Each round is one graph of the changed groups'
+windows, computed on the current scheduler; the chunks stay where they were computed and only
+where each chunk changed comes back.
+"""
+import itertools
+import math
+import time
+
+import dask
+import dask.array as da
+import numpy as np
+from dask.highlevelgraph import HighLevelGraph
+from dask.utils import parse_bytes
+
+from . import _morphology
+from ._dask_grid import Grid, assemble
+
+class _Groups:
+    """Chunks joined into groups of ``size`` along each axis, the first group ``shift`` chunks short."""
+
+    def __init__(self, grid, size, shift):
+        self.grid, self.size, self.shift = grid, size, shift
+
+    def of(self, chunk):
+        return tuple((i + o) // b for i, o, b in zip(chunk, self.shift, self.size))
+
+    def chunk_ranges(self, group):
+        return [(max(g * b - o, 0), min((g + 1) * b - o, n))
+                for g, b, o, n in zip(group, self.size, self.shift, self.grid.counts)]
+
+
+def _group_size(grid, itemsize):
+    """Per axis, how many chunks join a window: as many as keep it within Dask's own chunk size.
+
+    Every axis that is split takes the same power of two, at least 1 and at most its chunks.
+    """
+    budget = parse_bytes(dask.config.get("array.chunk-size"))
+    largest = itemsize * math.prod(max(c) + 2 * d for c, d in zip(grid.chunks, grid.depth))
+    side = 1
+    while any(side < n for n in grid.counts) and largest * math.prod(min(2 * side, n) for n in grid.counts) <= budget:
+        side *= 2
+    return tuple(min(side, n) for n in grid.counts)
+
+
+def _changed_box(new, old):
+    """The smallest box [lo, hi) per axis holding every element that changed, or None."""
+    where = np.nonzero(new != old)
+    if not len(where[0]):
+        return None
+    return tuple((int(w.min()), int(w.max()) + 1) for w in where)
+
+
+def _settle(markers, masks, grid_shape, crop, pieces, connectivity):
+    """Reconstructs one window; returns each chunk's changed box and the seconds in the module, then its chunks."""
+    window = tuple(slice(lo, hi) for lo, hi in crop)
+    marker = assemble(markers, grid_shape)[window]
+    mask = assemble(masks, grid_shape)[window]
+    start = time.perf_counter()
+    result = _morphology.reconstruct(marker, mask, connectivity)
+    seconds = time.perf_counter() - start
+    new = [result[tuple(slice(lo, hi) for lo, hi in piece)].copy(order="K") for piece, _ in pieces]
+    boxes = tuple(_changed_box(n, markers[old]) for n, (_, old) in zip(new, pieces))
+    return (boxes, seconds, *new)
+
+
+class _Rounds:
+    """The chunks of the current marker (Dask delayed values) and the rounds that settle them."""
+
+    def __init__(self, marker, mask, connectivity, depth, log):
+        self.grid = Grid(marker.chunks, depth)
+        self.connectivity = connectivity
+        self.marker = dict(zip(self.grid.all_chunks(), marker.persist().to_delayed().ravel()))
+        self.mask = dict(zip(self.grid.all_chunks(), mask.persist().to_delayed().ravel()))
+        self.log = log
+
+    def window(self, groups, group):
+        """The delayed call that settles one group of chunks; returns it and the group's chunks."""
+        grid = self.grid
+        ranges = groups.chunk_ranges(group)
+        pixels = [grid.with_halo(axis, *r) for axis, r in enumerate(ranges)]
+        around = [grid.covering(axis, *p) for axis, p in enumerate(pixels)]
+        origin = [int(grid.starts[axis][first]) for axis, (first, _) in enumerate(around)]
+        inputs = list(itertools.product(*(range(*r) for r in around)))
+        place = {chunk: i for i, chunk in enumerate(inputs)}
+        own = list(itertools.product(*(range(*r) for r in ranges)))
+        pieces = []
+        for chunk in own:
+            span = [grid.span(axis, i, i + 1) for axis, i in enumerate(chunk)]
+            pieces.append(([(lo - p[0], hi - p[0]) for (lo, hi), p in zip(span, pixels)], place[chunk]))
+        crop = [(lo - o, hi - o) for (lo, hi), o in zip(pixels, origin)]
+        call = dask.delayed(_settle, nout=2 + len(own), pure=False)(
+            [self.marker[c] for c in inputs], [self.mask[c] for c in inputs],
+            [last - first for first, last in around], crop, pieces, self.connectivity)
+        return call, own
+
+    def run(self, groups, dirty):
+        """Settles every group holding a dirty chunk; returns the chunks to settle next."""
+        start = time.perf_counter()
+        calls = [self.window(groups, g) for g in {groups.of(c): None for c in dirty}]
+        outputs = [out for call, _ in calls for out in call]
+        tasks = len(dask.base.collections_to_dsk(outputs)) if self.log is not None else None
+        outputs = dask.persist(*outputs)
+        calls_out, i = [], 0
+        for call, own in calls:
+            calls_out.append((outputs[i], outputs[i + 1], outputs[i + 2:i + 2 + len(own)], own))
+            i += 2 + len(own)
+        reports = dask.compute(*[(boxes, seconds) for boxes, seconds, _, _ in calls_out])
+        following = set()
+        for (boxes, _), (_, _, chunks, own) in zip(reports, calls_out):
+            for box, value, chunk in zip(boxes, chunks, own):
+                if box is not None:
+                    self.marker[chunk] = value
+                    following.update(c for c in self.grid.within_reach(chunk, box) if groups.of(c) != groups.of(chunk))
+        if self.log is not None:
+            self.log.append({"windows": len(calls), "chunks": sum(len(own) for _, own in calls), "tasks": tasks,
+                             "seconds": time.perf_counter() - start,
+                             "module_seconds": sum(seconds for _, seconds in reports)})
+        return following
+
+    def result(self, dtype, meta):
+        name = "reconstruct-" + dask.base.tokenize(*(d.key for d in self.marker.values()))
+        layer = {(name,) + chunk: value.key for chunk, value in self.marker.items()}
+        graph = HighLevelGraph.from_collections(name, layer, dependencies=list(self.marker.values()))
+        return da.Array(graph, name, tuple(tuple(np.diff(s)) for s in self.grid.starts), dtype=dtype, meta=meta)
+
+
+def reconstruct(marker, mask, connectivity, depth, meta, log=None):
+    """The reconstruction of Dask arrays ``marker`` under ``mask`` (same chunks), settled round by round.
+
+    ``log``, a list, receives one entry per round: windows and chunks computed, Dask tasks,
+    seconds of the round and seconds spent inside the module.
+    """
+    rounds = _Rounds(marker, mask, connectivity, depth, log)
+    grid = rounds.grid
+    dirty = rounds.run(_Groups(grid, (1,) * len(grid.counts), (0,) * len(grid.counts)), list(grid.all_chunks()))
+    size = _group_size(grid, marker.dtype.itemsize)
+    for number in itertools.count():
+        if not dirty:
+            break
+        shift = tuple(b // 2 if number % 2 and b < n else 0 for b, n in zip(size, grid.counts))
+        dirty = rounds.run(_Groups(grid, size, shift), dirty)
+    return rounds.result(marker.dtype, meta).persist()
