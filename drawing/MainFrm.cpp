@@ -234,6 +234,7 @@ void TMainForm::connectHandlers() {
                 Guarded([&] { imgDrawingPadMouseUp(button, shift, x, y); });
             });
     connectPasteBox();
+    Edit1->installEventFilter(this);
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -21,6 +24,15 @@ void TMainForm::connectPasteBox() {
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
                 Guarded([&] { pbPasteBoxMouseDown(button, shift, x, y); });
             });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Edit1 || event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+    // Taken from the field unaccepted, the key goes on to the window's shortcuts.
+    const QKeySequence typed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* item : {mmiCut, mmiCopy, mmiPaste})
+        if (item->isEnabled() && item->shortcuts().contains(typed)) return true;
+    return false;
 }
 
 void TMainForm::mmiEditClick() {

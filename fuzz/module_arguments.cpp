@@ -26,21 +26,14 @@ constexpr unsigned kSpecialCount = sizeof kSpecialValues / sizeof kSpecialValues
 
 double special(FuzzBytes& in) { return kSpecialValues[in.below(kSpecialCount)]; }
 
+// The numeric kinds and logical are the host's typed classes in their table's order.
 qlClassID classOf(Kind kind) {
-    switch (kind) {
-        case Kind::Double: return qlDOUBLE_CLASS;
-        case Kind::Single: return qlSINGLE_CLASS;
-        case Kind::Int8: return qlINT8_CLASS;
-        case Kind::Uint8: return qlUINT8_CLASS;
-        case Kind::Int16: return qlINT16_CLASS;
-        case Kind::Uint16: return qlUINT16_CLASS;
-        case Kind::Int32: return qlINT32_CLASS;
-        case Kind::Uint32: return qlUINT32_CLASS;
-        case Kind::Int64: return qlINT64_CLASS;
-        case Kind::Uint64: return qlUINT64_CLASS;
-        case Kind::Logical: return qlLOGICAL_CLASS;
-        default: return qlDOUBLE_CLASS;
-    }
+    qlClassID found = qlDOUBLE_CLASS;
+    int index = 0;
+    ql::forEachTypedClass([&]<typename C>() {
+        if (index++ == static_cast<int>(kind)) found = C::id;
+    });
+    return kind <= Kind::Logical ? found : qlDOUBLE_CLASS;
 }
 
 // NaN gives 0 and values beyond the type saturate, as the host's own conversions do.
@@ -72,25 +65,13 @@ void fillValues(FuzzBytes& in, unsigned mode, T* out, std::size_t count) {
 
 void fill(FuzzBytes& in, Kind kind, void* data, std::size_t count) {
     const unsigned mode = in.below(3);
-    switch (kind) {
-        case Kind::Double: return fillValues(in, mode, static_cast<double*>(data), count);
-        case Kind::Single: return fillValues(in, mode, static_cast<float*>(data), count);
-        case Kind::Int8: return fillValues(in, mode, static_cast<std::int8_t*>(data), count);
-        case Kind::Uint8: return fillValues(in, mode, static_cast<std::uint8_t*>(data), count);
-        case Kind::Int16: return fillValues(in, mode, static_cast<std::int16_t*>(data), count);
-        case Kind::Uint16: return fillValues(in, mode, static_cast<std::uint16_t*>(data), count);
-        case Kind::Int32: return fillValues(in, mode, static_cast<std::int32_t*>(data), count);
-        case Kind::Uint32: return fillValues(in, mode, static_cast<std::uint32_t*>(data), count);
-        case Kind::Int64: return fillValues(in, mode, static_cast<std::int64_t*>(data), count);
-        case Kind::Uint64: return fillValues(in, mode, static_cast<std::uint64_t*>(data), count);
-        case Kind::Logical: {
-            // The host only ever holds 0 or 1 in a logical element.
-            auto* bytes = static_cast<std::uint8_t*>(data);
-            fillValues(in, mode, bytes, count);
-            for (std::size_t i = 0; i < count; ++i) bytes[i] &= 1;
-            return;
-        }
-        default: return;
+    if (kind > Kind::Logical) return;
+    ql::withTypedClass(
+        classOf(kind), [&]<typename T>() { fillValues(in, mode, static_cast<T*>(data), count); }, [] {});
+    if (kind == Kind::Logical) {
+        // The host only ever holds 0 or 1 in a logical element.
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        for (std::size_t i = 0; i < count; ++i) bytes[i] &= 1;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "array_impl.h"
 #include "array_storage.h"
 #include "call_scope.h"
+#include "host_classes.h"
 #include "host_error.h"
 #include "host_runtime.h"
 #include "text_encoding.h"
@@ -27,43 +28,13 @@ void destroyArrayStorage(qlArray* a);
 constexpr int64_t INDEX_LIMIT = std::numeric_limits<int32_t>::max();
 
 int32_t elementSizeOf(qlClassID c) {
-    switch (c) {
-        case qlCELL_CLASS:
-        case qlSTRUCT_CLASS: return static_cast<int32_t>(sizeof(qlArray*));
-        case qlLOGICAL_CLASS:
-        case qlINT8_CLASS:
-        case qlUINT8_CLASS: return 1;
-        case qlCHAR_CLASS:
-        case qlINT16_CLASS:
-        case qlUINT16_CLASS: return 2;
-        case qlSINGLE_CLASS:
-        case qlINT32_CLASS:
-        case qlUINT32_CLASS: return 4;
-        case qlDOUBLE_CLASS:
-        case qlINT64_CLASS:
-        case qlUINT64_CLASS: return 8;
-    }
+    if (const HostClass* found = findHostClass(c)) return found->elementSize;
     raise("ql:array:invalidClass", "Unknown array class " + std::to_string(static_cast<int>(c)) + ".");
 }
 
 const char* classNameOf(qlClassID c) {
-    switch (c) {
-        case qlCELL_CLASS: return "cell";
-        case qlSTRUCT_CLASS: return "struct";
-        case qlLOGICAL_CLASS: return "logical";
-        case qlCHAR_CLASS: return "char";
-        case qlDOUBLE_CLASS: return "double";
-        case qlSINGLE_CLASS: return "single";
-        case qlINT8_CLASS: return "int8";
-        case qlUINT8_CLASS: return "uint8";
-        case qlINT16_CLASS: return "int16";
-        case qlUINT16_CLASS: return "uint16";
-        case qlINT32_CLASS: return "int32";
-        case qlUINT32_CLASS: return "uint32";
-        case qlINT64_CLASS: return "int64";
-        case qlUINT64_CLASS: return "uint64";
-    }
-    return "unknown";
+    const HostClass* found = findHostClass(c);
+    return found != nullptr ? found->name : "unknown";
 }
 
 // Sizes padded to two dimensions, trailing singletons beyond the second dropped.
@@ -160,11 +131,6 @@ void replaceChild(qlArray*& slot, qlArray* value) {
     slot = value;
 }
 
-template <typename T>
-double firstAsDouble(const void* data) {
-    return static_cast<double>(*static_cast<const T*>(data));
-}
-
 std::string toUtf8(const qlArray* a) {
     return utf8FromUtf16(static_cast<const char16_t*>(a->real), static_cast<size_t>(a->numElements));
 }
@@ -225,21 +191,9 @@ qlLogical* qlGetLogicals(const qlArray* a) {
 
 double qlGetScalar(const qlArray* a) {
     if (a->numElements == 0 || a->real == nullptr) return 0.0;
-    switch (a->classId) {
-        case qlLOGICAL_CLASS: return ql::firstAsDouble<uint8_t>(a->real);
-        case qlCHAR_CLASS: return ql::firstAsDouble<qlChar>(a->real);
-        case qlDOUBLE_CLASS: return ql::firstAsDouble<double>(a->real);
-        case qlSINGLE_CLASS: return ql::firstAsDouble<float>(a->real);
-        case qlINT8_CLASS: return ql::firstAsDouble<int8_t>(a->real);
-        case qlUINT8_CLASS: return ql::firstAsDouble<uint8_t>(a->real);
-        case qlINT16_CLASS: return ql::firstAsDouble<int16_t>(a->real);
-        case qlUINT16_CLASS: return ql::firstAsDouble<uint16_t>(a->real);
-        case qlINT32_CLASS: return ql::firstAsDouble<int32_t>(a->real);
-        case qlUINT32_CLASS: return ql::firstAsDouble<uint32_t>(a->real);
-        case qlINT64_CLASS: return ql::firstAsDouble<int64_t>(a->real);
-        case qlUINT64_CLASS: return ql::firstAsDouble<uint64_t>(a->real);
-        default: return 0.0;
-    }
+    return ql::withTypedClass(
+        a->classId, [&]<typename T>() { return static_cast<double>(*static_cast<const T*>(a->real)); },
+        [] { return 0.0; });
 }
 
 qlArray* qlGetCell(const qlArray* a, int32_t index) {

@@ -38,6 +38,16 @@ Dims dimsOf(const qlArray* a) {
     return Dims(d, d + qlGetNumberOfDimensions(a));
 }
 
+std::vector<double> valuesAsDouble(const qlArray* a) {
+    return ql::withTypedClass(
+        qlGetClassID(a),
+        [&]<typename T>() {
+            const std::vector<T> v = values<T>(a);
+            return std::vector<double>(v.begin(), v.end());
+        },
+        [] { return std::vector<double>(); });
+}
+
 CallResult call(const std::string& name, const std::vector<const qlArray*>& inputs, int numOutputs) {
     try {
         return loadedModule(name).call(numOutputs, inputs);

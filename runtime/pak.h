@@ -10,23 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "host_classes.h"
 #include "host_error.h"
 #include "module.h"
 #include "thread_count.h"
 
 namespace pak {
 
-template <typename T> constexpr qlClassID classOf();
-template <> constexpr qlClassID classOf<double>() { return qlDOUBLE_CLASS; }
-template <> constexpr qlClassID classOf<float>() { return qlSINGLE_CLASS; }
-template <> constexpr qlClassID classOf<int8_t>() { return qlINT8_CLASS; }
-template <> constexpr qlClassID classOf<uint8_t>() { return qlUINT8_CLASS; }
-template <> constexpr qlClassID classOf<int16_t>() { return qlINT16_CLASS; }
-template <> constexpr qlClassID classOf<uint16_t>() { return qlUINT16_CLASS; }
-template <> constexpr qlClassID classOf<int32_t>() { return qlINT32_CLASS; }
-template <> constexpr qlClassID classOf<uint32_t>() { return qlUINT32_CLASS; }
-template <> constexpr qlClassID classOf<int64_t>() { return qlINT64_CLASS; }
-template <> constexpr qlClassID classOf<uint64_t>() { return qlUINT64_CLASS; }
+using ql::classOf;
 
 using Dims = std::vector<int32_t>;
 
@@ -70,6 +61,9 @@ std::vector<T> values(const qlArray* a) {
     const auto* p = static_cast<const T*>(qlGetData(a));
     return std::vector<T>(p, p + qlGetNumberOfElements(a));
 }
+
+// The real parts of any class with typed elements, as doubles (empty for the others).
+std::vector<double> valuesAsDouble(const qlArray* a);
 
 template <typename T>
 std::vector<T> imagValues(const qlArray* a) {

@@ -133,6 +133,25 @@ void reconstruction(benchmark::State& state, const char* caseName, pak::Dims dim
     }
 }
 
+// A connectivity far larger than the image (1001 x 1001 on 64 x 64) against the same mask cut
+// to what can reach inside (127 x 127): offsets that never land inside should cost nothing,
+// so the ratio stays near 1 (what is left is reading the larger mask).
+void connectivityLargerThanImage(benchmark::State& state) {
+    const pak::Dims dims = {64, 64};
+    std::vector<uint8_t> J = relief(64 * 64);
+    const std::vector<uint8_t> I = markerFor(J, MASK_MINUS_32);
+    pak::ArrayPtr marker = pak::makeArray<uint8_t>(dims, I);
+    pak::ArrayPtr mask = pak::makeArray<uint8_t>(dims, J);
+    pak::ArrayPtr huge = pak::makeArray<double>({1001, 1001}, std::vector<double>(1001 * 1001, 1.0));
+    pak::ArrayPtr cut = pak::makeArray<double>({127, 127}, std::vector<double>(127 * 127, 1.0));
+    for (auto _ : state) benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), huge.get()}));
+    const double hugeSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), huge.get()})); });
+    const double cutSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), cut.get()})); });
+    state.counters["cut_mask_ms"] = cutSeconds * 1e3;
+    state.counters["huge/cut"] = hugeSeconds / cutSeconds;
+}
+BENCHMARK(connectivityLargerThanImage)->Unit(benchmark::kMillisecond);
+
 const pak::Dims IMAGE = {2048, 2048};
 const pak::Dims VOLUME = {256, 256, 64};
 

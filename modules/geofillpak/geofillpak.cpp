@@ -10,6 +10,7 @@
 #include "host_interface.h"
 #include "neighbor_owners.h"
 #include "neighborhood.h"
+#include "reachable_offsets.h"
 #include "reconstruct.h"
 
 namespace {
@@ -82,6 +83,7 @@ extern "C" void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, c
     const int32_t* dims = qlGetDimensions(marker);
     const NeighborhoodPtr nh(numInputs >= 3 ? neighborhoodFromDomain(inputs[2], CENTER_MIDDLE_LOW)
                                             : fullNeighborhood(numDims));
+    keepReachableOffsets(nh.get(), dims, numDims);
     const Walkers walkers{
         WalkerPtr(createWalker(nh.get(), dims, numDims, DROP_CENTER | DROP_FOLLOWING)),
         WalkerPtr(createWalker(nh.get(), dims, numDims, DROP_CENTER | DROP_PRECEDING)),

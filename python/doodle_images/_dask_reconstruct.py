@@ -6,29 +6,27 @@ chunks are settled window by window, as often as needed, in any order:
 
 - the first pass settles every chunk with its halo;
 - afterwards, a chunk is settled again only when values changed within its reach (its halo),
-  in a chunk settled by another window; windows then join as many neighbouring chunks as Dask's own
-  chunk size (``array.chunk-size``) allows, so a value that travels far crosses many chunks in
-  one call; the groups are shifted by half a group
-  every other round, so no seam stays a seam for two rounds;
+  in a chunk settled by another window; windows then join as many neighbouring chunks as
+  Dask's own chunk size (``array.chunk-size``) allows, so a value that travels far crosses
+  many chunks in one call; the groups are shifted by half a group every other round, so no
+  seam stays a seam for two rounds;
 - when no chunk is left to settle, every chunk is at the fixed point of its own halo, which is
   the whole-array result.
 
 A window's halo only feeds it: the values the window computes there are dropped, as the chunk
-they belong to is settled by its own window. Each round is one graph of the changed groups'
-windows, computed on the current scheduler; the chunks stay where they were computed and only
-where each chunk changed comes back.
+they belong to is settled by its own window. Each round hands the changed groups' windows to
+the current scheduler's workers (``_dask_workers``); the chunks stay where they were computed
+and only where each chunk changed comes back.
 """
 import itertools
 import math
 import time
 
 import dask
-import dask.array as da
 import numpy as np
-from dask.highlevelgraph import HighLevelGraph
 from dask.utils import parse_bytes
 
-from . import _morphology
+from . import _dask_workers, _morphology
 from ._dask_grid import Grid, assemble
 
 class _Groups:
@@ -80,17 +78,18 @@ def _settle(markers, masks, grid_shape, crop, pieces, connectivity):
 
 
 class _Rounds:
-    """The chunks of the current marker (Dask delayed values) and the rounds that settle them."""
+    """The chunks of the current marker and of the mask, where the workers keep them, and the rounds that settle them."""
 
-    def __init__(self, marker, mask, connectivity, depth, log):
+    def __init__(self, workers, marker, mask, connectivity, depth, log):
+        self.workers = workers
         self.grid = Grid(marker.chunks, depth)
         self.connectivity = connectivity
-        self.marker = dict(zip(self.grid.all_chunks(), marker.persist().to_delayed().ravel()))
-        self.mask = dict(zip(self.grid.all_chunks(), mask.persist().to_delayed().ravel()))
+        self.marker = dict(zip(self.grid.all_chunks(), workers.chunks(marker)))
+        self.mask = dict(zip(self.grid.all_chunks(), workers.chunks(mask)))
         self.log = log
 
     def window(self, groups, group):
-        """The delayed call that settles one group of chunks; returns it and the group's chunks."""
+        """The arguments of the call that settles one group of chunks, and the group's chunks."""
         grid = self.grid
         ranges = groups.chunk_ranges(group)
         pixels = [grid.with_halo(axis, *r) for axis, r in enumerate(ranges)]
@@ -104,55 +103,53 @@ class _Rounds:
             span = [grid.span(axis, i, i + 1) for axis, i in enumerate(chunk)]
             pieces.append(([(lo - p[0], hi - p[0]) for (lo, hi), p in zip(span, pixels)], place[chunk]))
         crop = [(lo - o, hi - o) for (lo, hi), o in zip(pixels, origin)]
-        call = dask.delayed(_settle, nout=2 + len(own), pure=False)(
-            [self.marker[c] for c in inputs], [self.mask[c] for c in inputs],
-            [last - first for first, last in around], crop, pieces, self.connectivity)
+        call = ([self.marker[c] for c in inputs], [self.mask[c] for c in inputs],
+                [last - first for first, last in around], crop, pieces, self.connectivity)
         return call, own
 
     def run(self, groups, dirty):
         """Settles every group holding a dirty chunk; returns the chunks to settle next."""
         start = time.perf_counter()
-        calls = [self.window(groups, g) for g in {groups.of(c): None for c in dirty}]
-        outputs = [out for call, _ in calls for out in call]
-        tasks = len(dask.base.collections_to_dsk(outputs)) if self.log is not None else None
-        outputs = dask.persist(*outputs)
-        calls_out, i = [], 0
-        for call, own in calls:
-            calls_out.append((outputs[i], outputs[i + 1], outputs[i + 2:i + 2 + len(own)], own))
-            i += 2 + len(own)
-        reports = dask.compute(*[(boxes, seconds) for boxes, seconds, _, _ in calls_out])
+        windows = [self.window(groups, g) for g in {groups.of(c): None for c in dirty}]
+        results, tasks = self.workers.settle(_settle, [call for call, _ in windows])
         following = set()
-        for (boxes, _), (_, _, chunks, own) in zip(reports, calls_out):
+        for ((boxes, _), chunks), (_, own) in zip(results, windows):
             for box, value, chunk in zip(boxes, chunks, own):
                 if box is not None:
                     self.marker[chunk] = value
                     following.update(c for c in self.grid.within_reach(chunk, box) if groups.of(c) != groups.of(chunk))
         if self.log is not None:
-            self.log.append({"windows": len(calls), "chunks": sum(len(own) for _, own in calls), "tasks": tasks,
+            self.log.append({"windows": len(windows), "chunks": sum(len(own) for _, own in windows), "tasks": tasks,
                              "seconds": time.perf_counter() - start,
-                             "module_seconds": sum(seconds for _, seconds in reports)})
+                             "module_seconds": sum(seconds for (_, seconds), _ in results),
+                             "longest_module_seconds": max(seconds for (_, seconds), _ in results)})
         return following
 
     def result(self, dtype, meta):
-        name = "reconstruct-" + dask.base.tokenize(*(d.key for d in self.marker.values()))
-        layer = {(name,) + chunk: value.key for chunk, value in self.marker.items()}
-        graph = HighLevelGraph.from_collections(name, layer, dependencies=list(self.marker.values()))
-        return da.Array(graph, name, tuple(tuple(np.diff(s)) for s in self.grid.starts), dtype=dtype, meta=meta)
+        return self.workers.array(self.marker, self.grid.chunks, dtype, meta)
 
 
 def reconstruct(marker, mask, connectivity, depth, meta, log=None):
     """The reconstruction of Dask arrays ``marker`` under ``mask`` (same chunks), settled round by round.
 
-    ``log``, a list, receives one entry per round: windows and chunks computed, Dask tasks,
-    seconds of the round and seconds spent inside the module.
+    ``log``, a list, receives one entry per round: windows and chunks computed, tasks handed to
+    the workers, seconds of the round, seconds inside the module (summed over the windows) and
+    the longest window's seconds inside the module.
     """
-    rounds = _Rounds(marker, mask, connectivity, depth, log)
+    workers = _dask_workers.for_current_scheduler()
+    try:
+        return _settle_all(_Rounds(workers, marker, mask, connectivity, depth, log), marker.dtype, meta)
+    finally:
+        workers.close()
+
+
+def _settle_all(rounds, dtype, meta):
     grid = rounds.grid
     dirty = rounds.run(_Groups(grid, (1,) * len(grid.counts), (0,) * len(grid.counts)), list(grid.all_chunks()))
-    size = _group_size(grid, marker.dtype.itemsize)
+    size = _group_size(grid, dtype.itemsize)
     for number in itertools.count():
         if not dirty:
             break
         shift = tuple(b // 2 if number % 2 and b < n else 0 for b, n in zip(size, grid.counts))
         dirty = rounds.run(_Groups(grid, size, shift), dirty)
-    return rounds.result(marker.dtype, meta).persist()
+    return rounds.result(dtype, meta)

@@ -68,9 +68,10 @@ def reconstruct(marker, mask, connectivity=None):
     """:func:`doodle_images.reconstruct` of Dask arrays, settled chunk by chunk where values change.
 
     The first pass reconstructs every chunk with a halo as deep as the connectivity reaches.
-    Afterwards only the chunks whose halo changed are reconstructed again, in windows of up to
-    16 neighbouring chunks, until nothing changes: the whole-array result. Each pass is
-    computed on the current scheduler; the returned array holds the final chunks.
+    Afterwards only the chunks whose halo changed are reconstructed again, in windows that join
+    as many neighbouring chunks as Dask's ``array.chunk-size`` allows, until nothing changes:
+    the whole-array result. The windows run on the current scheduler's workers (threads, or a
+    ``distributed.Client``'s cluster); the returned array holds the final chunks.
 
     The connectivity must be symmetric about its centre (every standard connectivity is):
     with a one-sided neighbourhood the module's scans and its propagation step in different

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "borrowed_array.h"
 #include "column_major_copy.h"
 #include "container_path.h"
+#include "host_classes.h"
 
 namespace doodle {
 
@@ -20,31 +23,27 @@ struct HostClass {
     bool complex;
 };
 
+// NumPy's kind letter for elements of type T.
+template <typename T>
+constexpr char numpyKind() {
+    return std::is_floating_point_v<T> ? 'f' : std::is_signed_v<T> ? 'i' : 'u';
+}
+
+// The first typed class whose elements have NumPy's kind and size: the numeric classes come
+// before logical and char, which share their types.
 HostClass hostClassOf(const py::dtype& dtype) {
     const char kind = dtype.kind();
-    const auto size = dtype.itemsize();
-    switch (kind) {
-        case 'b': return {qlLOGICAL_CLASS, false};
-        case 'f':
-            if (size == 8) return {qlDOUBLE_CLASS, false};
-            if (size == 4) return {qlSINGLE_CLASS, false};
-            break;
-        case 'c':
-            if (size == 16) return {qlDOUBLE_CLASS, true};
-            if (size == 8) return {qlSINGLE_CLASS, true};
-            break;
-        case 'i':
-        case 'u': {
-            const bool u = kind == 'u';
-            if (size == 1) return {u ? qlUINT8_CLASS : qlINT8_CLASS, false};
-            if (size == 2) return {u ? qlUINT16_CLASS : qlINT16_CLASS, false};
-            if (size == 4) return {u ? qlUINT32_CLASS : qlINT32_CLASS, false};
-            if (size == 8) return {u ? qlUINT64_CLASS : qlINT64_CLASS, false};
-            break;
-        }
-        default: break;
-    }
-    throw py::type_error("arrays of dtype " + dtype.attr("name").cast<std::string>() + " have no host class");
+    if (kind == 'b') return {qlLOGICAL_CLASS, false};
+    const bool complex = kind == 'c';
+    const char partKind = complex ? 'f' : kind;
+    const auto partSize = complex ? dtype.itemsize() / 2 : dtype.itemsize();
+    std::optional<qlClassID> found;
+    ql::forEachTypedClass([&]<typename C>() {
+        using T = typename C::type;
+        if (!found && numpyKind<T>() == partKind && static_cast<py::ssize_t>(sizeof(T)) == partSize) found = C::id;
+    });
+    if (!found) throw py::type_error("arrays of dtype " + dtype.attr("name").cast<std::string>() + " have no host class");
+    return {*found, complex};
 }
 
 // NumPy's shape is the host's: element [i, j, ...] is the host element (i, j, ...). A 0-d

@@ -22,5 +22,5 @@ def test_examples(name):
 def test_every_function_has_a_docstring_with_an_example():
     import doodle_images.dask as dd
     for fn in [di.call, di.dilate, di.erode, di.reconstruct, di.blend, di.dither, di.warp, di.resize_rows,
-               dd.dilate, dd.erode, dd.reconstruct, dd.blend, dd.dither, dd.resize_rows]:
+               dd.dilate, dd.erode, dd.reconstruct, dd.blend, dd.dither, dd.warp, dd.resize_rows]:
         assert ">>> " in (fn.__doc__ or ""), fn.__qualname__

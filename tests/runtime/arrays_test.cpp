@@ -92,6 +92,26 @@ TEST(Arrays, ScalarReadsTheFirstElementOfAnyClass) {
     EXPECT_EQ(qlGetScalar(pak::makeArray<double>({0, 0}).get()), 0.0);
 }
 
+// Every class with typed elements reads back as doubles, and each numeric type names its class.
+TEST(Arrays, ValuesAsDoubleReadsEveryTypedClass) {
+    int classes = 0;
+    ql::forEachTypedClass([&]<typename C>() {
+        using T = typename C::type;
+        SCOPED_TRACE(ql::findHostClass(C::id)->name);
+        ArrayPtr a = pak::makeNumeric(C::id, {1, 3});
+        auto* data = static_cast<T*>(qlGetData(a.get()));
+        data[0] = T(0), data[1] = T(1), data[2] = C::id == qlLOGICAL_CLASS ? T(1) : T(100);
+        EXPECT_EQ(pak::valuesAsDouble(a.get()), (std::vector<double>{0, 1, C::id == qlLOGICAL_CLASS ? 1.0 : 100.0}));
+        if (C::id != qlLOGICAL_CLASS && C::id != qlCHAR_CLASS) {
+            EXPECT_EQ(pak::classOf<T>(), C::id);
+        }
+        ++classes;
+    });
+    EXPECT_EQ(classes, 12);
+    EXPECT_TRUE(pak::valuesAsDouble(pak::makeCell({}).get()).empty());
+    EXPECT_EQ(ql::findHostClass(static_cast<qlClassID>(5)), nullptr);
+}
+
 TEST(Arrays, DuplicateIsDeep) {
     std::vector<ArrayPtr> items;
     items.push_back(pak::makeComplex<float>({2, 1}, {1, 2}, {3, 4}));

@@ -135,17 +135,7 @@ TEST(AxiswarpCases, IntegerConversion) {
         ASSERT_TRUE(succeeded(r));
         ASSERT_EQ(qlGetClassID(r.output()), c.classId);
         const qlArray* B = r.output();
-        double v = 0;
-        switch (c.classId) {
-            case qlLOGICAL_CLASS:
-            case qlUINT8_CLASS: v = pak::values<uint8_t>(B)[0]; break;
-            case qlINT8_CLASS: v = pak::values<int8_t>(B)[0]; break;
-            case qlINT16_CLASS: v = pak::values<int16_t>(B)[0]; break;
-            case qlUINT16_CLASS: v = pak::values<uint16_t>(B)[0]; break;
-            case qlINT32_CLASS: v = pak::values<int32_t>(B)[0]; break;
-            default: v = pak::values<uint32_t>(B)[0]; break;
-        }
-        EXPECT_EQ(v, c.expected);
+        EXPECT_EQ(pak::valuesAsDouble(B)[0], c.expected);
     }
 }
 

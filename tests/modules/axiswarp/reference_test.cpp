@@ -37,32 +37,13 @@ std::vector<double> readAs(const void* block, int32_t count) {
 }
 
 void store(qlClassID c, void* block, const std::vector<double>& v) {
-    switch (c) {
-        case qlLOGICAL_CLASS:
-        case qlUINT8_CLASS: storeAs<uint8_t>(block, v); break;
-        case qlDOUBLE_CLASS: storeAs<double>(block, v); break;
-        case qlSINGLE_CLASS: storeAs<float>(block, v); break;
-        case qlINT8_CLASS: storeAs<int8_t>(block, v); break;
-        case qlINT16_CLASS: storeAs<int16_t>(block, v); break;
-        case qlUINT16_CLASS: storeAs<uint16_t>(block, v); break;
-        case qlINT32_CLASS: storeAs<int32_t>(block, v); break;
-        default: storeAs<uint32_t>(block, v); break;
-    }
+    ql::withTypedClass(c, [&]<typename T>() { storeAs<T>(block, v); }, [] { FAIL() << "a class without values"; });
 }
 
 std::vector<double> read(const qlArray* a, const void* block) {
     const int32_t n = qlGetNumberOfElements(a);
-    switch (qlGetClassID(a)) {
-        case qlLOGICAL_CLASS:
-        case qlUINT8_CLASS: return readAs<uint8_t>(block, n);
-        case qlDOUBLE_CLASS: return readAs<double>(block, n);
-        case qlSINGLE_CLASS: return readAs<float>(block, n);
-        case qlINT8_CLASS: return readAs<int8_t>(block, n);
-        case qlINT16_CLASS: return readAs<int16_t>(block, n);
-        case qlUINT16_CLASS: return readAs<uint16_t>(block, n);
-        case qlINT32_CLASS: return readAs<int32_t>(block, n);
-        default: return readAs<uint32_t>(block, n);
-    }
+    return ql::withTypedClass(
+        qlGetClassID(a), [&]<typename T>() { return readAs<T>(block, n); }, [] { return std::vector<double>(); });
 }
 
 struct Range {

@@ -36,21 +36,6 @@ const std::string OUTPUT_CLASS =
     "Function blendsum expected its last input argument, OUTPUT_CLASS,\n"
     "to be a string containing the name of a numeric class.";
 
-// Element values of any numeric or logical array, as doubles (every class here converts exactly).
-std::vector<double> asDoubles(const qlArray* a) {
-    switch (qlGetClassID(a)) {
-        case qlLOGICAL_CLASS:
-        case qlUINT8_CLASS: { auto v = pak::values<uint8_t>(a); return {v.begin(), v.end()}; }
-        case qlINT8_CLASS: { auto v = pak::values<int8_t>(a); return {v.begin(), v.end()}; }
-        case qlUINT16_CLASS: { auto v = pak::values<uint16_t>(a); return {v.begin(), v.end()}; }
-        case qlINT16_CLASS: { auto v = pak::values<int16_t>(a); return {v.begin(), v.end()}; }
-        case qlUINT32_CLASS: { auto v = pak::values<uint32_t>(a); return {v.begin(), v.end()}; }
-        case qlINT32_CLASS: { auto v = pak::values<int32_t>(a); return {v.begin(), v.end()}; }
-        case qlSINGLE_CLASS: { auto v = pak::values<float>(a); return {v.begin(), v.end()}; }
-        case qlDOUBLE_CLASS: return pak::values<double>(a);
-        default: ADD_FAILURE() << "unexpected class " << qlGetClassID(a); return {};
-    }
-}
 
 template <typename T>
 void store(qlArray* a, const std::vector<double>& values) {
@@ -262,7 +247,7 @@ TEST(BlendsumcArguments, EveryOutputClassNameIsAccepted) {
         pak::CallResult r = blend(images.get(), scalars.get(), name);
         ASSERT_TRUE(succeeded(r)) << name;
         EXPECT_EQ(qlGetClassID(r.output(0)), classId) << name;
-        EXPECT_EQ(asDoubles(r.output(0)), std::vector<double>{7}) << name;
+        EXPECT_EQ(pak::valuesAsDouble(r.output(0)), std::vector<double>{7}) << name;
     }
 }
 
@@ -329,7 +314,7 @@ TEST(BlendsumcConversion, RoundsHalvesAwayFromZeroAndSaturatesPerClass) {
         ArrayPtr scalars = row({1});
         pak::CallResult r = blend(images.get(), scalars.get(), c.outputClass);
         ASSERT_TRUE(succeeded(r)) << c.outputClass;
-        const std::vector<double> got = asDoubles(r.output(0));
+        const std::vector<double> got = pak::valuesAsDouble(r.output(0));
         ASSERT_EQ(got.size(), c.expected.size());
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i], c.expected[i]) << c.outputClass << " v = " << c.v[i];
@@ -342,7 +327,7 @@ TEST(BlendsumcConversion, FloatingResultsKeepNaN) {
     for (const char* name : {"single", "double"}) {
         pak::CallResult r = blend(images.get(), scalars.get(), name);
         ASSERT_TRUE(succeeded(r));
-        const std::vector<double> got = asDoubles(r.output(0));
+        const std::vector<double> got = pak::valuesAsDouble(r.output(0));
         EXPECT_TRUE(std::isnan(got[0])) << name;
         EXPECT_EQ(got[1], 1.0) << name;
     }
@@ -488,7 +473,7 @@ TEST(BlendsumcKernels, EveryPairOfClassesMatchesThePlainSum) {
             pak::CallResult r = blend(images.get(), scalars.get(), out.name);
             ASSERT_TRUE(succeeded(r)) << in.name << " -> " << out.name;
             ASSERT_EQ(qlGetClassID(r.output(0)), out.classId);
-            const std::vector<double> got = asDoubles(r.output(0));
+            const std::vector<double> got = pak::valuesAsDouble(r.output(0));
             for (int i = 0; i < count; ++i) {
                 double s = 0;
                 for (size_t j = 0; j < weights.size(); ++j) s += data[j][i] * weights[j];
@@ -525,7 +510,7 @@ TEST(BlendsumcMemory, EachFailedAllocationEndsTheCallAndTheFullCallFreesItsWork)
         for (const pak::CallResult& r : run.failures) identifiers.push_back(r.identifier);
         EXPECT_EQ(identifiers, c.identifiers);
         ASSERT_TRUE(run.succeeded);
-        EXPECT_EQ(asDoubles(run.success.output(0)), (std::vector<double>{4, 6}));
+        EXPECT_EQ(pak::valuesAsDouble(run.success.output(0)), (std::vector<double>{4, 6}));
     }
 }
 

@@ -307,6 +307,42 @@ TEST(GeofillpakReference, AsymmetricMasksFollowTheHybridMethod) {
     compareAsymmetricMasks<double>(23);
 }
 
+// A mask far larger than the image: most of its offsets never land inside, and the result is
+// the one of the hybrid method over every offset (and of the mask cut down to the image).
+TEST(GeofillpakReference, MasksFarLargerThanTheImageGiveTheSameResult) {
+    std::mt19937 rng(31);
+    const std::vector<pak::Dims> shapes = {{1, 1}, {1, 9}, {7, 1}, {12, 10}, {5, 4, 3}};
+    for (const pak::Dims& dims : shapes) {
+        size_t n = 1;
+        for (int32_t s : dims) n *= size_t(s);
+        const pak::Dims maskDims = {61, 45};
+        std::vector<double> values(61 * 45);
+        Offsets offsets;
+        for (size_t i = 0; i < values.size(); ++i) {
+            values[i] = rng() % 4 == 0;
+            if (values[i] != 0) offsets.push_back({int32_t(i % 61) - 30, int32_t(i / 61) - 22});
+        }
+        auto [I, J] = randomMarkerAndMask<uint8_t>(rng, n);
+        pak::ArrayPtr marker = pak::makeArray<uint8_t>(dims, I);
+        pak::ArrayPtr mask = pak::makeArray<uint8_t>(dims, J);
+        pak::ArrayPtr conn = pak::makeArray<double>(maskDims, values);
+        pak::CallResult r = pak::call("geofillpak", {marker.get(), mask.get(), conn.get()});
+        ASSERT_TRUE(succeeded(r));
+        EXPECT_EQ(pak::values<uint8_t>(r.output()), hybridMethod(I, J, dims, offsets)) << n << " elements";
+    }
+    std::vector<uint8_t> I(64 * 64, 0), J(64 * 64);
+    for (auto& j : J) j = uint8_t(rng() % 3 == 0 ? 0 : 1 + rng() % 200);
+    I[5 * 64 + 7] = J[5 * 64 + 7];
+    pak::ArrayPtr marker = pak::makeArray<uint8_t>({64, 64}, I);
+    pak::ArrayPtr mask = pak::makeArray<uint8_t>({64, 64}, J);
+    pak::ArrayPtr huge = pak::makeArray<double>({1001, 1001}, std::vector<double>(1001 * 1001, 1.0));
+    pak::ArrayPtr cut = pak::makeArray<double>({127, 127}, std::vector<double>(127 * 127, 1.0));
+    pak::CallResult fromHuge = pak::call("geofillpak", {marker.get(), mask.get(), huge.get()});
+    pak::CallResult fromCut = pak::call("geofillpak", {marker.get(), mask.get(), cut.get()});
+    ASSERT_TRUE(succeeded(fromHuge) && succeeded(fromCut));
+    EXPECT_EQ(pak::values<uint8_t>(fromHuge.output()), pak::values<uint8_t>(fromCut.output()));
+}
+
 TEST(GeofillpakReference, Double) { compareOnRandomInputs<double>(1); }
 TEST(GeofillpakReference, Single) { compareOnRandomInputs<float>(2); }
 TEST(GeofillpakReference, Int8) { compareOnRandomInputs<int8_t>(3); }
