@@ -5,6 +5,7 @@
 #include "jpeg_reference.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -90,6 +91,12 @@ Seeds jpegs() {
     seeds.push_back(seedOf(written(source, "seed.jpg")));
     seeds.push_back(seedOf(referenceEncode(source, JDCT_ISLOW, Layout::Progressive).bytes));
     seeds.push_back(seedOf(referenceEncode(source, JDCT_ISLOW, Layout::ManyScans).bytes));
+    // At the fuzz targets' picture limit a 256 x 256 picture may have 16 scans: this one, flat so
+    // that each scan is a few bytes, asks for one more, so mutations land on both sides of the
+    // scan budget.
+    QImage flat(256, 256, QImage::Format_RGB888);
+    flat.fill(QColor(90, 140, 200));
+    seeds.push_back(seedOf(withLastScanRepeated(referenceEncode(flat, JDCT_ISLOW, Layout::ManyScans).bytes, 17 - 4)));
     std::vector<std::uint8_t> levels(24 * 16);
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<std::uint8_t>(i * 7);
     seeds.push_back(seedOf(referenceGreyJpeg(levels, 24, 16)));

@@ -4,6 +4,7 @@
 #include "PictureDecoders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,9 +24,17 @@ struct DecompressHolder {
     ~DecompressHolder() { jpeg_destroy_decompress(&info); }
 };
 
-// libjpeg-turbo's own tools stop at this many scans; a real progressive file has about ten, and
-// every scan is a pass over the whole picture's coefficients.
-constexpr int kMaxScans = 500;
+// Every scan is a pass over the whole picture's coefficients, so the work a file may ask for is
+// bounded by scans x picture area: the largest picture may have kScansOfLargestPicture scans
+// (a real progressive file has six to ten), smaller ones proportionally more, up to kMaxScans
+// (where libjpeg-turbo's own tools stop). A file that asks for more is refused at the first
+// scan beyond its share, before that scan is read.
+constexpr std::int64_t kScansOfLargestPicture = 16;
+constexpr std::int64_t kMaxScans = 500;
+
+std::int64_t allowedScans(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
+    return std::clamp<std::int64_t>(kScansOfLargestPicture * maxPixels / (width * height), 1, kMaxScans);
+}
 
 // Reads the file through a fixed buffer: only what the decoder asks for is read, never more
 // than the file held when it was opened (a file that grows meanwhile cannot keep the decoder
@@ -92,12 +101,13 @@ std::unique_ptr<DeviceSource> makeSource(QIODevice& in) {
 struct ScanLimit {
     jpeg_progress_mgr base;
     ErrorManager* errors;
+    std::int64_t allowed = kMaxScans;
 };
 
 extern "C" void checkScanCount(j_common_ptr info) {
     auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
-        limit->errors->refusal = QString("JPEG error: more than %1 scans").arg(kMaxScans);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > limit->allowed) {
+        limit->errors->refusal = QString("JPEG error: more than %1 scans").arg(limit->allowed);
         leaveOnError(info);
     }
 }
@@ -161,20 +171,14 @@ void releaseCoefficientsAsRead(jpeg_decompress_struct& info, CoefficientRelease&
     info.mem->access_virt_barray = accessCoefficients;
 }
 
-// Greyscale pictures keep at most 236 grey levels; libjpeg's one-pass quantizer picks them.
+// Greyscale pictures keep at most 236 grey levels (greyLevels below).
 void chooseOutput(jpeg_decompress_struct& info) {
     info.scale_num = 1;
     info.scale_denom = 1;
     info.dct_method = JDCT_FLOAT;
     info.do_fancy_upsampling = TRUE;
-    if (info.jpeg_color_space == JCS_GRAYSCALE) {
-        info.out_color_space = JCS_GRAYSCALE;
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = 236;
-    } else {
-        info.out_color_space = JCS_RGB;
-        info.quantize_colors = FALSE;
-    }
+    info.quantize_colors = FALSE;
+    info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
 }
 
 // Even a JPEG encoded at the finest quantization rarely needs two bytes a sample; eight leave
@@ -194,18 +198,39 @@ bool readColourRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& 
     });
 }
 
-// Grey rows come out as indices into the quantizer's levels, one row at a time through a
-// row-sized buffer. The levels live in libjpeg's image pool, valid until the decode finishes.
+constexpr int kGreyLevels = 236;
+
+// The levels libjpeg's one-pass quantizer keeps for kGreyLevels greys, evenly spread over 0..255,
+// and for every grey the nearest of them, by the quantizer's own boundaries. Taking each grey to
+// its level through this table (no dithering) costs a lookup a pixel instead of a quantizing pass.
+std::array<std::uint8_t, 256> greyLevels() {
+    constexpr int last = kGreyLevels - 1;
+    std::array<std::uint8_t, 256> level{};
+    int j = 0;
+    for (int grey = 0; grey < 256; ++grey) {
+        while (grey > ((2 * j + 1) * 255 + last) / (2 * last)) ++j;
+        level[static_cast<size_t>(grey)] = static_cast<std::uint8_t>((j * 255 + last / 2) / last);
+    }
+    return level;
+}
+
+// Grey rows are decoded into the last third of their picture rows and spread from there into
+// R, G, B from the left: pixel x is read from 2w + x before anything is written at or past it.
 bool readGreyRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& picture) {
-    std::vector<JSAMPLE> indices(info.output_width);
+    static const std::array<std::uint8_t, 256> level = greyLevels();
+    const size_t width = info.output_width;
+    std::vector<JSAMPROW> rows(static_cast<size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) rows[static_cast<size_t>(y)] = picture.row(y) + 2 * width;
     return guarded(errors, [&] {
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = indices.data();
-            const int y = static_cast<int>(info.output_scanline);
-            if (jpeg_read_scanlines(&info, &row, 1) != 1) break;  // only a suspending source returns 0
-            std::uint8_t* out = picture.row(y);
-            for (JDIMENSION x = 0; x < info.output_width; ++x, out += 3)
-                out[0] = out[1] = out[2] = info.colormap[0][indices[x]];
+            const JDIMENSION first = info.output_scanline;
+            const JDIMENSION count =
+                jpeg_read_scanlines(&info, rows.data() + first, info.output_height - first);
+            for (JDIMENSION y = first; y < first + count; ++y) {
+                std::uint8_t* out = picture.row(static_cast<int>(y));
+                const std::uint8_t* in = out + 2 * width;
+                for (size_t x = 0; x < width; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = level[in[x]];
+            }
         }
         jpeg_finish_decompress(&info);
     });
@@ -232,23 +257,14 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels) {
         throw failure(errors);
     if (!isAcceptablePictureSize(info.image_width, info.image_height, maxPixels)) throw jpegError(JERR_IMAGE_TOO_BIG);
     if (!fileSizeIsExplained(in.size(), largestJpegBody(info))) throw fileTooLarge(info.image_width, info.image_height);
+    limit.allowed = allowedScans(info.image_width, info.image_height, maxPixels);
     chooseOutput(info);
-    // A file of several scans is read whole by jpeg_start_decompress, so its picture is made
-    // first, its pages released until the rows come; a single scan is read row by row later.
-    const bool severalScans = jpeg_has_multiple_scans(&info);
+    // A file of several scans is read whole by jpeg_start_decompress; the picture, made after,
+    // takes its pages only as the rows come.
     CoefficientRelease release{};
-    Bitmap picture;
-    if (severalScans) {
-        picture = newPicture(info.image_width, info.image_height);
-        releasePages(picture.row(0), size_t{info.image_width} * info.image_height * Bitmap::bytesPerPixel);
-        releaseCoefficientsAsRead(info, release);
-    }
+    if (jpeg_has_multiple_scans(&info)) releaseCoefficientsAsRead(info, release);
     if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) throw failure(errors);
-    if (!severalScans) picture = newPicture(info.output_width, info.output_height);
-    // The rows are written in place: the output must be exactly the picture's size.
-    if (info.output_width != static_cast<JDIMENSION>(picture.width()) ||
-        info.output_height != static_cast<JDIMENSION>(picture.height()))
-        throw jpegError(JERR_IMAGE_TOO_BIG);
+    Bitmap picture = newPicture(info.output_width, info.output_height);
     const bool grey = info.out_color_components == 1;
     if (!(grey ? readGreyRows(errors, info, picture) : readColourRows(errors, info, picture))) throw failure(errors);
     return picture;

@@ -15,7 +15,7 @@ Bitmap decodePicture(QIODevice& in, PictureFormat format, std::int64_t maxPixels
 
 Bitmap newPicture(std::int64_t width, std::int64_t height) {
     try {
-        return Bitmap(static_cast<int>(width), static_cast<int>(height));
+        return Bitmap(static_cast<int>(width), static_cast<int>(height), Bitmap::Unfilled{});
     } catch (const std::bad_alloc&) {
         throw PictureError(QString("Not enough memory for a %1 x %2 picture").arg(width).arg(height));
     }

@@ -26,7 +26,9 @@ Bitmap decodeJpeg(QIODevice& in, std::int64_t maxPixels);
 Bitmap decodeBitmapFile(QIODevice& in, std::int64_t maxPixels);
 Bitmap decodePng(QIODevice& in, std::int64_t maxPixels);
 
-// The picture the decoders fill, white until they do; running out of memory is a PictureError.
+// The picture the decoders fill: its pixels are not written first, so its memory is taken from
+// the system only as the decoder writes the rows and a file that fails early costs little. Every
+// decoder writes every pixel of a picture it returns. Running out of memory is a PictureError.
 Bitmap newPicture(std::int64_t width, std::int64_t height);
 
 // The error for a file far longer than its header's picture.

@@ -29,6 +29,12 @@ def connectivity(footprint):
     return float(np.reshape(value, ()))
 
 
+def connectivity_axes(number):
+    """How many leading axes a connectivity number spans (0 for the centre alone); None if unknown."""
+    steps = _CONNECTIVITY_REACH.get(number)
+    return None if steps is None else len(steps)
+
+
 def centres(shape):
     """The centre subscript of each axis of a mask: (n - 1) // 2."""
     return tuple((n - 1) // 2 for n in shape)

@@ -6,6 +6,8 @@ reversed axes (``a.T``, a view) and its result, reversed back, is again C-ordere
 """
 import numpy as np
 
+from ._footprint import connectivity, connectivity_axes
+
 
 def reads_reversed(*arrays):
     """True when every array is C-ordered (and not also Fortran-ordered) with 2 or more axes,
@@ -26,5 +28,12 @@ def reversed_axes(a, ndim):
 
 
 def fits_reversed(image, *footprints):
-    """Whether the footprints can be given the image's axes (none has more)."""
-    return all(np.ndim(f) <= image.ndim for f in footprints)
+    """Whether the footprints can be given the image's axes reversed: none has more axes, and a
+    connectivity number spans all of them or none (4 and 8 act in the planes of the first two
+    axes, so on a 3-d image they would turn to other planes)."""
+    return all(np.ndim(f) <= image.ndim and _turns_with_the_axes(f, image.ndim) for f in footprints)
+
+
+def _turns_with_the_axes(footprint, ndim):
+    number = connectivity(footprint)
+    return number is None or connectivity_axes(number) in (0, ndim)

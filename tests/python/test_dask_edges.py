@@ -29,6 +29,21 @@ def test_a_one_element_footprint_is_the_connectivity_it_names(footprint):
         assert (result.compute() == 150).sum() == (mask > 0).sum()
 
 
+@pytest.mark.parametrize("footprint", [4, 8, np.array([[8.0]]), 6, 26, 1])
+def test_a_connectivity_on_a_volume_acts_in_the_same_planes_in_either_memory_order(footprint):
+    volume = RNG.integers(0, 9, (9, 8, 7)).astype(np.int16)
+    marker = np.minimum(volume, RNG.integers(0, 9, volume.shape).astype(np.int16))
+    fortran = np.asfortranarray(volume), np.asfortranarray(marker)
+    for name, c_order, f_order in [
+        ("dilate", di.dilate(volume, footprint), di.dilate(fortran[0], footprint)),
+        ("erode", di.erode(volume > 4, footprint), di.erode(fortran[0] > 4, footprint)),
+        ("reconstruct", di.reconstruct(marker, volume, footprint), di.reconstruct(fortran[1], fortran[0], footprint)),
+        ("dask", dd.reconstruct(da.from_array(marker, chunks=(2, 3, 4)), da.from_array(volume, chunks=(2, 3, 4)),
+                                footprint).compute(), di.reconstruct(fortran[1], fortran[0], footprint)),
+    ]:
+        np.testing.assert_array_equal(c_order, f_order, err_msg=name)
+
+
 @pytest.mark.parametrize("shape, chunks, footprint", [
     ((1, 30), 4, np.ones((5, 5))),
     ((3, 10), (2, 3), np.ones((9, 1))),

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PictureFiles.h"
+#include "peer_program.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,14 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -51,17 +46,6 @@ void writePpm(const QImage& rgb, const QString& path) {
         file.write(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
 }
 
-// The peers run as child processes with a fixed argument vector; no shell is involved.
-bool run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     QImage picture = photoLike();
@@ -91,7 +75,7 @@ void OpenJpeg(benchmark::State& state) {
 void DjpegFloat(benchmark::State& state) {
     const std::vector<std::string> argv = {"djpeg", "-dct", "float", "-outfile", "/dev/null", fixture().file("in.jpg")};
     for (auto _ : state)
-        if (!run(argv)) state.SkipWithError("djpeg did not run (scripts/install-deps --bench)");
+        if (!bench::runProgram(argv)) state.SkipWithError("djpeg did not run (scripts/install-deps --bench)");
     setBytes(state);
 }
 
@@ -105,7 +89,7 @@ void CjpegFloat(benchmark::State& state) {
     const std::vector<std::string> argv = {"cjpeg", "-quality", "90", "-baseline", "-dct", "float",
                                            "-outfile", fixture().file("peer.jpg"), fixture().file("in.ppm")};
     for (auto _ : state)
-        if (!run(argv)) state.SkipWithError("cjpeg did not run (scripts/install-deps --bench)");
+        if (!bench::runProgram(argv)) state.SkipWithError("cjpeg did not run (scripts/install-deps --bench)");
     setBytes(state);
 }
 
@@ -128,33 +112,14 @@ BENCHMARK(CjpegFloat)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions
 BENCHMARK(OpenBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time so the ratios to the peers can be printed after the table;
-// medians, because the peers run as separate processes and the machine may be busy.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const RatioReporter& r, const std::string& ours, const std::string& peer) {
-    auto o = r.medians.find(ours), p = r.medians.find(peer);
-    if (o == r.medians.end() || p == r.medians.end()) return;
-    std::printf("%s / %s = %.2f x (median of 5)\n", ours.c_str(), peer.c_str(), o->second / p->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "OpenJpeg", "DjpegFloat");
-    printRatio(reporter, "SaveJpeg", "CjpegFloat");
+    reporter.printRatio("OpenJpeg", "DjpegFloat");
+    reporter.printRatio("SaveJpeg", "CjpegFloat");
     benchmark::Shutdown();
     return 0;
 }
