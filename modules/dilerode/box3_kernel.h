@@ -14,7 +14,6 @@
 #include <cstring>
 #include <utility>
 
-#include "cpu_dispatch.h"
 #include "element_class.h"
 #include "line_kernels.h"
 
@@ -139,26 +138,8 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     for (int64_t g = first; g < last; ++g) {
         const int64_t c = g % n1;
         const T* from = in + (g - c) * n0;
-        const ColumnTriple<T> columns{from + std::max<int64_t>(c - 1, 0) * n0, from + c * n0,
-                                      from + std::min(c + 1, n1 - 1) * n0};
+        const ColumnTriple<T> columns{from + (c > 0 ? c - 1 : 0) * n0, from + c * n0,
+                                      from + (c + 1 < n1 ? c + 1 : n1 - 1) * n0};
         box3Column<T, Dilate, Binary, Bytes>(columns, out + g * n0, n0, identity);
     }
-}
-
-template <typename T>
-using Box3 = void (*)(const T*, T*, int64_t, int64_t, int64_t, int64_t);
-
-template <typename T, bool Dilate, bool Binary>
-void box3Baseline(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
-    box3Body<T, Dilate, Binary, 16>(in, out, n0, n1, first, last);
-}
-
-template <typename T, bool Dilate, bool Binary>
-[[gnu::target("avx2")]] void box3Avx2(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
-    box3Body<T, Dilate, Binary, 32>(in, out, n0, n1, first, last);
-}
-
-template <typename T, bool Dilate, bool Binary>
-Box3<T> box3Kernel() {
-    return chooseKernel<Box3<T>>(box3Baseline<T, Dilate, Binary>, box3Avx2<T, Dilate, Binary>);
 }
