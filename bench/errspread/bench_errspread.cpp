@@ -3,12 +3,13 @@
 // exhaustive nearest-colour search of the same cells. The peer, Pillow's quantize to a fixed
 // palette with and without Floyd-Steinberg dithering, exists only in Python: after the run this
 // program writes the same image and palette to a temporary folder, times Pillow on them through
-// /usr/bin/python3 (bench/errspread/pil_quantize.py) and prints the ratios.
+// /usr/bin/python3 (bench/errspread/peer_pillow.py) and prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "invcmap.h"
 #include "pak.h"
 #include "peer_ratio.h"
+#include "peer_run.h"
 
 namespace {
 
@@ -132,19 +134,64 @@ PillowTimes timePillow() {
             for (int32_t ch = 0; ch < 3; ++ch) palette.put(static_cast<char>(std::lround(255.0 * map[c + ch * COLORS])));
     }
     PillowTimes times;
-    const std::string command = std::string("/usr/bin/python3 ") + BENCH_SOURCE_DIR + "/pil_quantize.py " +
-                                folder.string() + " " + std::to_string(SIDE);
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, out) != nullptr) {
-            double ms = 0;
-            if (std::sscanf(line, "diffusion_ms %lf", &ms) == 1) times.diffusion = ms / 1e3;
-            if (std::sscanf(line, "lookup_ms %lf", &ms) == 1) times.lookup = ms / 1e3;
-        }
-        pclose(out);
-    }
+    const auto figures =
+        bench::runPeer(std::string(BENCH_SOURCE_DIR) + "/peer_pillow.py", folder.string() + " " + std::to_string(SIDE));
+    times.diffusion = bench::figure(figures, "diffusion_ms") / 1e3;
+    times.lookup = bench::figure(figures, "lookup_ms") / 1e3;
     std::filesystem::remove_all(folder);
     return times;
+}
+
+// A 4000 x 3000 photo-like picture: smooth shading in three directions, edges and noise.
+pak::ArrayPtr photo() {
+    constexpr int32_t ROWS = 3000, COLS = 4000;
+    std::mt19937 random(3);
+    std::vector<uint8_t> v(static_cast<size_t>(ROWS) * COLS * 3);
+    for (int32_t ch = 0; ch < 3; ++ch)
+        for (int32_t j = 0; j < COLS; ++j)
+            for (int32_t i = 0; i < ROWS; ++i) {
+                const double shade = 128 + 90 * std::sin(0.002 * i * (ch + 1) + 0.0015 * j) * std::cos(0.001 * (i - j));
+                const int32_t edge = (i / 500 + j / 700) % 2 == 0 ? 30 : -30;
+                const int32_t noisy = static_cast<int32_t>(shade) + edge + static_cast<int32_t>(random() % 9) - 4;
+                v[(static_cast<size_t>(ch) * COLS + j) * ROWS + i] = static_cast<uint8_t>(std::clamp(noisy, 0, 255));
+            }
+    return pak::makeArray<uint8_t>({ROWS, COLS, 3}, v);
+}
+
+// Peak resident memory of the process so far, in megabytes.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The finest inverse map (Qm = Qe = 10, 2^30 cells) against today's usual Qm = 5 on the same
+// photo: the goals are at most 2 x the Qm = 5 time and at most 1 GB. Run first, so the peak
+// memory it adds is its own.
+void compareFinestMap() {
+    const pak::ArrayPtr x = photo();
+    pak::ArrayPtr map = pak::makeArray<double>({COLORS, 3}, randomMap());
+    const double before = peakMegabytes();
+    const auto seconds = [&](double qm, double qe) {
+        pak::ArrayPtr a = pak::makeScalar(qm), b = pak::makeScalar(qe);
+        double best = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            pak::CallResult r = pak::call("errspread", {x.get(), map.get(), a.get(), b.get()});
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!r.ok) std::printf("errspread Qm %g Qe %g failed: %s\n", qm, qe, r.message.c_str());
+        }
+        return best;
+    };
+    const double finest = seconds(10, 10);
+    const double added = peakMegabytes() - before;
+    const double usual = seconds(5, 8), usualFine = seconds(5, 10);
+    std::printf("4000 x 3000 photo, 256 colours: Qm 10 Qe 10 %.1f ms, Qm 5 Qe 8 %.1f ms, Qm 5 Qe 10 %.1f ms\n",
+                finest * 1e3, usual * 1e3, usualFine * 1e3);
+    std::printf("  Qm 10 / Qm 5 (Qe 8): %.2f, Qm 10 / Qm 5 (Qe 10): %.2f (goal <= 2); Qm 10 raised the peak by %.0f MB, to %.0f MB with the photo (goal <= 1024)\n\n",
+                finest / usual, finest / usualFine, added, peakMegabytes());
 }
 
 }  // namespace
@@ -157,6 +204,7 @@ BENCHMARK(BM_InverseMapExhaustive)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond
 int main(int argc, char** argv) {
     pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     benchmark::Initialize(&argc, argv);
+    compareFinestMap();
     bench::TimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);
     const PillowTimes pillow = timePillow();
