@@ -41,7 +41,8 @@ QSpinBox* spinBox(QWidget* parent, const char* name, int minimum, int maximum, i
     return box;
 }
 
-// Radio buttons, one per caption, the one at checked chosen; returns their group.
+// Radio buttons, one per caption, the one at checked chosen and focused, so the arrow keys
+// move the choice from there; returns their group.
 QButtonGroup* choices(FormDialog& d, const QString& label, std::initializer_list<const char*> captions, int checked) {
     auto* group = new QButtonGroup(&d.dialog);
     int id = 0;
@@ -50,7 +51,11 @@ QButtonGroup* choices(FormDialog& d, const QString& label, std::initializer_list
         button->setObjectName(QString("choice%1").arg(id));
         group->addButton(button, id);
         d.form->addRow(id == 0 ? label : QString(), button);
-        button->setChecked(id++ == checked);
+        if (id == checked) {
+            button->setChecked(true);
+            button->setFocus();
+        }
+        ++id;
     }
     return group;
 }
@@ -65,6 +70,7 @@ bool AttributesDialog::show(QWidget* parent) {
     height->setObjectName("edtHeight");
     d.form->addRow("&Width (pixels):", width);
     d.form->addRow("&Height (pixels):", height);
+    width->setFocus();
     if (!d.run()) return false;
     WidthText = width->text();
     HeightText = height->text();
@@ -78,6 +84,7 @@ bool StretchSkewDialog::show(QWidget* parent) {
     d.form->addRow("Stretch &horizontally:", horizontal);
     d.form->addRow("Stretch &vertically:", vertical);
     QButtonGroup* filter = choices(d, "Stretch by:", {"&Smooth", "&Nearest neighbour"}, Smooth ? 0 : 1);
+    horizontal->setFocus();
     auto* skewAcross = spinBox(&d.dialog, "spnHorizontalSkew", -89, 89, HorizontalSkew, QString::fromUtf8(" °"));
     auto* skewDown = spinBox(&d.dialog, "spnVerticalSkew", -89, 89, VerticalSkew, QString::fromUtf8(" °"));
     d.form->addRow("Skew h&orizontally:", skewAcross);

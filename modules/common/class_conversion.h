@@ -5,7 +5,8 @@
 //                      half added in double precision (linear combinations, resampling);
 //   convertLimitedTo   limited to the range first, then floor(v + 0.5) (grayscale
 //                      morphology with heights).
-// Single keeps NaN and overflows to an infinity; double stores the value as is.
+// Single keeps NaN and overflows to an infinity; double stores the value as is. Always
+// inlined: kernel files built for AVX2 use them too (kernel_build.h).
 #pragma once
 
 #include <cmath>
@@ -20,7 +21,7 @@ namespace class_conversion_detail {
 // Double as is, single rounded to nearest, and for integer classes NaN to 0 and `integer`
 // for the rest.
 template <typename Out, typename Integer>
-Out convertWith(double v, Integer integer) {
+[[gnu::always_inline]] inline Out convertWith(double v, Integer integer) {
     if constexpr (std::is_same_v<Out, double>) {
         return v;
     } else if constexpr (std::is_same_v<Out, float>) {
@@ -38,7 +39,7 @@ Out convertWith(double v, Integer integer) {
 // callers' stored results rely on 0.49999999999999994 + 0.5 rounding up to 1, so the sum is
 // formed exactly as written and not replaced by an exact split of the fraction.
 template <typename Out>
-Out convertTo(double v) {
+[[gnu::always_inline]] inline Out convertTo(double v) {
     return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
         if (x > highest) return std::numeric_limits<Out>::max();
         if (x < lowest) return std::numeric_limits<Out>::min();
@@ -50,7 +51,7 @@ Out convertTo(double v) {
 }
 
 template <typename Out>
-Out convertLimitedTo(double v) {
+[[gnu::always_inline]] inline Out convertLimitedTo(double v) {
     return class_conversion_detail::convertWith<Out>(v, [](double x, double lowest, double highest) -> Out {
         return static_cast<Out>(std::floor(std::fmin(std::fmax(x, lowest), highest) + 0.5));
     });

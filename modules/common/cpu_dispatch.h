@@ -21,10 +21,3 @@ decltype(auto) dispatch(Call&& call) {
     if (cpuHasAvx2()) return call.template operator()<InstructionSet::AVX2>();
     return call.template operator()<InstructionSet::BASELINE>();
 }
-
-// The AVX2 copy of `Baseline` when the processor has it (kernels written with both builds in
-// one file, for the intrinsics each build has).
-template <typename Fn>
-Fn chooseKernel(Fn baseline, Fn avx2) {
-    return cpuHasAvx2() ? avx2 : baseline;
-}

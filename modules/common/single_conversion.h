@@ -4,7 +4,7 @@
 
 #include <limits>
 
-inline float toSingle(double v) {
+[[gnu::always_inline]] inline float toSingle(double v) {
     // Halfway between the largest single and 2^128: from here on, nearest-even gives infinity.
     constexpr double overflowThreshold = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
     if (v >= overflowThreshold) return std::numeric_limits<float>::infinity();

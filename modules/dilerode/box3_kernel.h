@@ -14,7 +14,6 @@
 #include <cstring>
 #include <utility>
 
-#include "cpu_dispatch.h"
 #include "element_class.h"
 #include "line_kernels.h"
 
@@ -138,27 +137,9 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
         const T* from = in + plane * n0 * n1;
         T* to = out + plane * n0 * n1;
         for (int64_t c = 0; c < n1; ++c) {
-            const ColumnTriple<T> columns{from + std::max<int64_t>(c - 1, 0) * n0, from + c * n0,
-                                          from + std::min(c + 1, n1 - 1) * n0};
+            const ColumnTriple<T> columns{from + (c > 0 ? c - 1 : 0) * n0, from + c * n0,
+                                          from + (c + 1 < n1 ? c + 1 : n1 - 1) * n0};
             box3Column<T, Dilate, Binary, Bytes>(columns, to + c * n0, n0, identity);
         }
     }
-}
-
-template <typename T>
-using Box3 = void (*)(const T*, T*, int64_t, int64_t, int64_t);
-
-template <typename T, bool Dilate, bool Binary>
-void box3Baseline(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
-    box3Body<T, Dilate, Binary, 16>(in, out, n0, n1, planes);
-}
-
-template <typename T, bool Dilate, bool Binary>
-[[gnu::target("avx2")]] void box3Avx2(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
-    box3Body<T, Dilate, Binary, 32>(in, out, n0, n1, planes);
-}
-
-template <typename T, bool Dilate, bool Binary>
-Box3<T> box3Kernel() {
-    return chooseKernel<Box3<T>>(box3Baseline<T, Dilate, Binary>, box3Avx2<T, Dilate, Binary>);
 }

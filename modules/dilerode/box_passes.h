@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "host_buffer.h"
 #include "line_strips.h"
+#include "morphology_kernels.h"
 #include "neighbor_owners.h"
 
 // True when every element of the mask is 1 and one pass per side is cheaper than the whole

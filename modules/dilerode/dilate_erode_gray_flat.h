@@ -6,6 +6,7 @@
 
 #include "element_class.h"
 #include "line_kernels.h"
+#include "morphology_kernels.h"
 #include "neighbor_lines.h"
 #include "neighborhood.h"
 

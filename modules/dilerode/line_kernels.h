@@ -1,19 +1,19 @@
 // The interior loops of the neighbourhood methods: a run of pixels along the first dimension
 // whose neighbours all lie inside the image, read through fixed linear offsets with no bounds
-// tests. The loops are plain so that the compiler vectorises them across the run; each is
-// built for the baseline and for AVX2, and the processor picks one per call.
+// tests. The loops are plain so that the compiler vectorises them across the run; the kernel
+// file morphology_kernels.cpp builds them for the baseline and for AVX2. Helpers that other
+// files use too are always inlined, so no copy compiled for AVX2 serves a baseline caller.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "cpu_dispatch.h"
 #include "neighborhood.h"
 
 // The neighbour walk's rule: a candidate replaces the running value only when strictly larger
 // (dilation) or smaller (erosion). Among equal values (0 and -0) the first in list order stays.
 template <bool Dilate, typename T>
-inline T pickValue(T candidate, T running) {
+[[gnu::always_inline]] inline T pickValue(T candidate, T running) {
     if constexpr (Dilate)
         return candidate > running ? candidate : running;
     else
@@ -94,25 +94,6 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
         case 9: return flatRunBody<T, Dilate, Binary, Bytes, 9>(in, out, n, offsets, count, identity);
         default: return flatRunBody<T, Dilate, Binary, Bytes, 0>(in, out, n, offsets, count, identity);
     }
-}
-
-template <typename T>
-using FlatRun = void (*)(const T*, T*, int32_t, const int32_t*, int32_t, T);
-
-template <typename T, bool Dilate, bool Binary>
-void flatRunBaseline(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count, T identity) {
-    flatRunAnyCount<T, Dilate, Binary, 16>(in, out, n, offsets, count, identity);
-}
-
-template <typename T, bool Dilate, bool Binary>
-[[gnu::target("avx2")]] void flatRunAvx2(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count,
-                                         T identity) {
-    flatRunAnyCount<T, Dilate, Binary, 32>(in, out, n, offsets, count, identity);
-}
-
-template <typename T, bool Dilate, bool Binary = false>
-FlatRun<T> flatRunKernel() {
-    return chooseKernel<FlatRun<T>>(flatRunBaseline<T, Dilate, Binary>, flatRunAvx2<T, Dilate, Binary>);
 }
 
 // running[l] = pick of running[l] and source[l] +- h. Restrict-qualified parameters tell the

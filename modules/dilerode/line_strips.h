@@ -1,5 +1,6 @@
 // The strips of the line path: many lines of one image filtered side by side, each step one
-// contiguous row, compiled for the baseline and for AVX2.
+// contiguous row; the kernel file morphology_kernels.cpp builds the strip filter for the
+// baseline and for AVX2.
 #pragma once
 
 #include <emmintrin.h>
@@ -7,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cpu_dispatch.h"
 #include "element_class.h"
 #include "errors.h"
 #include "flat_line.h"
 #include "host_buffer.h"
+#include "morphology_kernels.h"
 
 namespace line_strips {
 
@@ -24,6 +25,11 @@ template <typename T, bool Dilate>
     for (int32_t c = 0; c < width; ++c) to[c] = Dilate ? (b[c] > a[c] ? b[c] : a[c]) : (b[c] < a[c] ? b[c] : a[c]);
 }
 
+template <typename T>
+[[gnu::always_inline]] inline void copyRow(const T* __restrict from, T* __restrict to, int32_t width) {
+    for (int32_t c = 0; c < width; ++c) to[c] = from[c];
+}
+
 // The windowed filter of `width` lines side by side: element c of row k of the source is
 // element k of line c, so every step below is one contiguous row. Rows n .. P-1 are pad. Each
 // line is cut into blocks of L, scanned forward and backward within each block, and output
@@ -31,14 +37,6 @@ template <typename T, bool Dilate>
 // those lie outside 0 .. P-1): a constant number of steps per element, whatever L is. Those
 // two rows lie in one block or in two neighbouring ones, and the blocks needed only move
 // forward, so the scans of two blocks are kept (2 L rows each way), whatever n is.
-struct StripGeometry {
-    int32_t width;  // lines side by side
-    int32_t n;      // elements per line
-    int32_t P;      // n rounded up to a multiple of L
-    int32_t L;
-    int64_t shift;
-};
-
 template <typename T, bool Dilate>
 [[gnu::always_inline]] inline void stripFilterBody(const T* source, int64_t sourceStride, T* destination,
                                                    int64_t destinationStride, const StripGeometry& g, const T* padRow,
@@ -51,14 +49,14 @@ template <typename T, bool Dilate>
         for (int64_t k = t * L; k < (t + 1) * L; ++k) {
             T* f = scanRow(forward, k);
             if (k % L == 0)
-                std::copy(row(k), row(k) + S, f);
+                copyRow(row(k), f, S);
             else
                 pickRows<T, Dilate>(f - S, row(k), f, S);
         }
         for (int64_t k = (t + 1) * L - 1; k >= t * L; --k) {
             T* b = scanRow(backward, k);
             if ((k + 1) % L == 0)
-                std::copy(row(k), row(k) + S, b);
+                copyRow(row(k), b, S);
             else
                 pickRows<T, Dilate>(b + S, row(k), b, S);
         }
@@ -72,29 +70,13 @@ template <typename T, bool Dilate>
         if (hasLo || hasHi) {
             const int64_t first = hasLo ? lo / L : hi / L;
             const int64_t last = hasHi ? hi / L : lo / L;
-            for (int64_t t = std::max(scanned + 1, first); t <= last; ++t) scanBlock(t);
-            scanned = std::max(scanned, last);
+            for (int64_t t = scanned + 1 > first ? scanned + 1 : first; t <= last; ++t) scanBlock(t);
+            scanned = scanned > last ? scanned : last;
         }
         const T* up = hasHi ? scanRow(forward, hi) : padRow;
         const T* down = hasLo ? scanRow(backward, lo) : padRow;
         pickRows<T, Dilate>(up, down, destination + k * destinationStride, S);
     }
-}
-
-template <typename T>
-using StripFilter = void (*)(const T*, int64_t, T*, int64_t, const StripGeometry&, const T*, T*, T*);
-
-template <typename T, bool Dilate>
-void stripFilterBaseline(const T* source, int64_t sourceStride, T* destination, int64_t destinationStride,
-                         const StripGeometry& g, const T* padRow, T* forward, T* backward) {
-    stripFilterBody<T, Dilate>(source, sourceStride, destination, destinationStride, g, padRow, forward, backward);
-}
-
-template <typename T, bool Dilate>
-[[gnu::target("avx2")]] void stripFilterAvx2(const T* source, int64_t sourceStride, T* destination,
-                                             int64_t destinationStride, const StripGeometry& g, const T* padRow,
-                                             T* forward, T* backward) {
-    stripFilterBody<T, Dilate>(source, sourceStride, destination, destinationStride, g, padRow, forward, backward);
 }
 
 // Lines longer than the index range once padded to a multiple of L cannot be buffered.
@@ -177,8 +159,7 @@ void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, i
     HostBuffer<T> padRow = makeHostBuffer<T>(static_cast<size_t>(S), OUT_OF_MEMORY_ID);
     std::fill(padRow.get(), padRow.get() + S, pad);
     using namespace line_strips;
-    const StripFilter<T> filter =
-        chooseKernel<StripFilter<T>>(stripFilterBaseline<T, Dilate>, stripFilterAvx2<T, Dilate>);
+    const StripFilter<T> filter = stripFilterKernel<T, Dilate>();
 
     if (contiguous) {
         const size_t transposedSize = static_cast<size_t>(S) * static_cast<size_t>(n);

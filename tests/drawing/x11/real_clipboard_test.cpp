@@ -1,7 +1,5 @@
 // The clipboard shared with another program on a real X server, with xclip as the other program.
-#include "MainFrm.h"
-
-#include <gtest/gtest.h>
+#include "real_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +15,6 @@
 namespace {
 
 using doodle::Bitmap;
-
-constexpr int WaitMs = 10000;
 
 Bitmap pattern(int width, int height, int seed) {
     Bitmap bitmap(width, height);
@@ -37,23 +33,15 @@ QByteArray png(const Bitmap& bitmap) {
     return bytes;
 }
 
-class RealClipboardTest : public ::testing::Test {
+class RealClipboardTest : public RealWindowTest {
 protected:
-    void SetUp() override {
-        doodle::ErrorBox::setScript([this](const QString& text) { errors << text; });
-        form = std::make_unique<TMainForm>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), WaitMs));
-    }
     void TearDown() override {
-        form->Modified = false;
-        form.reset();
+        RealWindowTest::TearDown();
         for (auto& xclip : servers) {  // an xclip still serving is stopped
             xclip->kill();
             xclip->waitForFinished(WaitMs);
         }
         servers.clear();
-        doodle::ErrorBox::setScript({});
     }
 
     // xclip takes the clipboard with bytes of the given type and serves it until another
@@ -84,9 +72,7 @@ protected:
         return QTest::qWaitFor([&] { return form->mmiPaste->isEnabled() == enabled; }, WaitMs);
     }
 
-    std::unique_ptr<TMainForm> form;
     std::list<std::unique_ptr<QProcess>> servers;
-    QStringList errors;
 };
 
 TEST_F(RealClipboardTest, PicturesGoBothWaysBetweenTheWindowAndAnotherProgram) {

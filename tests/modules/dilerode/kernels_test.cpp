@@ -12,11 +12,22 @@
 #include "dilate_erode_gray_nonflat.h"
 #include "line_kernels.h"
 #include "line_strips.h"
+#include "morphology_kernels.h"
 #include "packed_kernels.h"
 #include "packed_moves.h"
 #include "neighbor_owners.h"
 
 namespace {
+
+// The kernel table of each build.
+template <typename T>
+const MorphologyKernelTable<T>& baselineKernels() {
+    return MorphologyKernels<InstructionSet::BASELINE, T>::table;
+}
+template <typename T>
+const MorphologyKernelTable<T>& avx2Kernels() {
+    return MorphologyKernels<InstructionSet::AVX2, T>::table;
+}
 
 // Offsets into a block of 200 + the run: any count, and the three and nine that have loops of
 // their own.
@@ -53,11 +64,11 @@ void checkFlat(std::mt19937& rng) {
             const auto in = randomData<T>(rng, static_cast<size_t>(n) + 200);
             const auto expected = plainFlat<T, Dilate, Binary>(in, n, identity, offsets);
             std::vector<T> baseline(n + 1), avx2(n + 1);
-            flatRunBaseline<T, Dilate, Binary>(in.data(), baseline.data(), n, offsets.data(), count, identity);
+            baselineKernels<T>().flatRun[Dilate][Binary](in.data(), baseline.data(), n, offsets.data(), count, identity);
             baseline.resize(n);
             EXPECT_EQ(baseline, expected) << "baseline, length " << n << ", " << count << " offsets";
             if (!cpuHasAvx2()) continue;
-            flatRunAvx2<T, Dilate, Binary>(in.data(), avx2.data(), n, offsets.data(), count, identity);
+            avx2Kernels<T>().flatRun[Dilate][Binary](in.data(), avx2.data(), n, offsets.data(), count, identity);
             avx2.resize(n);
             EXPECT_EQ(avx2, expected) << "AVX2, length " << n << ", " << count << " offsets";
         }
@@ -88,11 +99,11 @@ TEST(DilerodeKernels, NonflatRunsInBothBuilds) {
             expected[l] = store_nonflat<uint8_t>(value);
         }
         const auto count = int32_t(OFFSETS.size());
-        nonflatRunBaseline<uint8_t, true>(in.data(), baseline.data(), n, OFFSETS.data(), heights.data(), count, 0);
+        baselineKernels<uint8_t>().nonflatRun[true](in.data(), baseline.data(), n, OFFSETS.data(), heights.data(), count, 0);
         baseline.resize(n);
         EXPECT_EQ(baseline, expected) << "baseline, length " << n;
         if (!cpuHasAvx2()) continue;
-        nonflatRunAvx2<uint8_t, true>(in.data(), avx2.data(), n, OFFSETS.data(), heights.data(), count, 0);
+        avx2Kernels<uint8_t>().nonflatRun[true](in.data(), avx2.data(), n, OFFSETS.data(), heights.data(), count, 0);
         avx2.resize(n);
         EXPECT_EQ(avx2, expected) << "AVX2, length " << n;
     }
@@ -115,15 +126,15 @@ TEST(DilerodeKernels, StripFiltersInBothBuilds) {
                         if (i >= 0 && i < n) value = std::max(value, in[i * width + c]);
                     expected[k * width + c] = value;
                 }
-            const line_strips::StripGeometry g{width, n, P, L, shift};
+            const StripGeometry g{width, n, P, L, shift};
             std::vector<uint8_t> got(in.size());
-            line_strips::stripFilterBaseline<uint8_t, true>(in.data(), width, got.data(), width, g, pad.data(),
-                                                            forward.data(), backward.data());
+            baselineKernels<uint8_t>().stripFilter[true](in.data(), width, got.data(), width, g, pad.data(),
+                                                         forward.data(), backward.data());
             EXPECT_EQ(got, expected) << "baseline, width " << width << " L " << L;
             if (!cpuHasAvx2()) continue;
             std::fill(got.begin(), got.end(), 0);
-            line_strips::stripFilterAvx2<uint8_t, true>(in.data(), width, got.data(), width, g, pad.data(),
-                                                        forward.data(), backward.data());
+            avx2Kernels<uint8_t>().stripFilter[true](in.data(), width, got.data(), width, g, pad.data(),
+                                                     forward.data(), backward.data());
             EXPECT_EQ(got, expected) << "AVX2, width " << width << " L " << L;
         }
     }
@@ -221,11 +232,11 @@ void checkBox3(std::mt19937& rng, const std::vector<int32_t>& dims) {
     flatByLines<T, Dilate, Binary>(in.data(), expected.data(), walker.get());
     const int64_t planes = count / (int64_t{dims[0]} * dims[1]);
     std::vector<T> got(count);
-    box3Baseline<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    baselineKernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], planes);
     EXPECT_EQ(got, expected) << "baseline, " << ::testing::PrintToString(dims);
     if (!cpuHasAvx2()) return;
     std::fill(got.begin(), got.end(), T{});
-    box3Avx2<T, Dilate, Binary>(in.data(), got.data(), dims[0], dims[1], planes);
+    avx2Kernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], planes);
     EXPECT_EQ(got, expected) << "AVX2, " << ::testing::PrintToString(dims);
 }
 
