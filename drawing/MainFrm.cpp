@@ -94,6 +94,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     setAcceptDrops(true);
     FormCreate();
     connectHandlers();
+    setUpView();
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }

@@ -88,6 +88,13 @@ public:
     QAction* mmiStretchSkew;
     QAction* mmiFlipRotate;
     QAction* mmiInvertColours;
+    QMenu* mmiView;
+    QAction* mmiZoomIn;
+    QAction* mmiZoomOut;
+    QAction* mmiActualSize;
+    QAction* mmiFitInWindow;
+    QAction* N5;
+    QAction* mmiShowGrid;
     QMenu* Help1;
     QAction* About1;
     // The status bar, the tool panel and the drawing area.
@@ -224,6 +231,16 @@ public:
     void WMDrawClipboard() override;
     void WMChangeCBChain(doodle::ClipboardViewer* removed, doodle::ClipboardViewer* next) override;
 
+    // ---- The View menu: zoom and grid (MainFrmView.cpp) ----
+    // Zoom In and Out step through the levels from 1/8 to 32 about the view's centre; Ctrl+wheel
+    // steps about the pointer. The picture point under that spot stays under it.
+    void mmiZoomInClick();
+    void mmiZoomOutClick();
+    void mmiActualSizeClick();
+    void mmiFitInWindowClick();
+    void mmiShowGridClick();
+    void setZoom(doodle::Zoom zoom, QPointF viewAnchor);
+
     // ---- The picture as a whole (MainFrmPicture.cpp) ----
     // Each operation is one undo step and marks the picture modified. With a selection shown,
     // flip, rotate, stretch, skew and invert act on its interior only: a block of another size
@@ -342,6 +359,10 @@ private:
 
     // The program group.
     void RegisterProgramGroup();
+
+    // The View menu.
+    void setUpView();
+    QPointF viewCentre() const;
 };
 
 // The program's main window; set by the program entry, null until then.

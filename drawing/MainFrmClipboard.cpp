@@ -87,7 +87,7 @@ void TMainForm::mmiPasteClick() {
     PastePending = true;
     // The box lies on the scrolled contents beside the drawing surface, so its position is a
     // picture point whatever the view shows.
-    pbPasteBox->setGeometry(LastClickPt.x, LastClickPt.y, PasteBitmap->width(), PasteBitmap->height());
+    pbPasteBox->setPictureGeometry(QRect(LastClickPt.x, LastClickPt.y, PasteBitmap->width(), PasteBitmap->height()));
     pbPasteBox->show();
     pbPasteBox->raise();
     pbPasteBox->update();
@@ -119,7 +119,7 @@ void TMainForm::drawPasteBoxOutline() {
     Canvas& canvas = pbPasteBox->canvas();
     canvas.setPen({colours::black, 1, PenStyle::psDot, PenMode::pmNotXor});
     canvas.setBrush({colours::white, BrushStyle::bsClear});
-    canvas.rectangle(0, 0, pbPasteBox->width(), pbPasteBox->height());
+    canvas.rectangle(0, 0, PasteBitmap->width(), PasteBitmap->height());
 }
 
 void TMainForm::pbPasteBoxPaint() {
@@ -134,10 +134,11 @@ void TMainForm::pbPasteBoxMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
 
 void TMainForm::CommitPaste() {
     drawPasteBoxOutline();
-    canvas_.draw(pbPasteBox->x(), pbPasteBox->y(), *PasteBitmap);
+    // The box lies at a picture point whatever the zoom level.
+    const QRect box = pbPasteBox->pictureGeometry();
+    canvas_.draw(box.x(), box.y(), *PasteBitmap);
     showChanges();
-    recordPictureChange({pbPasteBox->x(), pbPasteBox->y(), pbPasteBox->x() + PasteBitmap->width(),
-                         pbPasteBox->y() + PasteBitmap->height()});
+    recordPictureChange({box.x(), box.y(), box.x() + PasteBitmap->width(), box.y() + PasteBitmap->height()});
     pbPasteBox->hide();
     pbPasteBox->setEnabled(false);
     PastePending = false;

@@ -54,6 +54,15 @@ inline constexpr MenuItemInfo imageMenuItems[] = {
     {&TMainForm::mmiInvertColours, "mmiInvertColours", "&Invert Colours", "Ctrl+I", &TMainForm::mmiInvertColoursClick},
 };
 
+inline constexpr MenuItemInfo viewMenuItems[] = {
+    {&TMainForm::mmiZoomIn, "mmiZoomIn", "Zoom &In", "Ctrl++; Ctrl+=", &TMainForm::mmiZoomInClick},
+    {&TMainForm::mmiZoomOut, "mmiZoomOut", "Zoom &Out", "Ctrl+-", &TMainForm::mmiZoomOutClick},
+    {&TMainForm::mmiActualSize, "mmiActualSize", "&Actual Size", "Ctrl+0", &TMainForm::mmiActualSizeClick},
+    {&TMainForm::mmiFitInWindow, "mmiFitInWindow", "&Fit in Window", nullptr, &TMainForm::mmiFitInWindowClick},
+    {&TMainForm::N5, "N5", nullptr, nullptr, nullptr},
+    {&TMainForm::mmiShowGrid, "mmiShowGrid", "Show &Grid", "Ctrl+G", &TMainForm::mmiShowGridClick},
+};
+
 inline constexpr MenuItemInfo helpMenuItems[] = {
     {&TMainForm::About1, "About1", "&About", nullptr, &TMainForm::About1Click},
 };
@@ -61,6 +70,7 @@ inline constexpr MenuItemInfo helpMenuItems[] = {
 inline constexpr MenuInfo mainMenus[] = {
     {&TMainForm::mmiFile, "mmiFile", "&File", fileMenuItems},
     {&TMainForm::Editt, "Editt", "&Edit", editMenuItems},
+    {&TMainForm::mmiView, "mmiView", "&View", viewMenuItems},
     {&TMainForm::mmiImage, "mmiImage", "&Image", imageMenuItems},
     {&TMainForm::Help1, "Help1", "&Help", helpMenuItems},
 };

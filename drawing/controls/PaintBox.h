@@ -1,11 +1,13 @@
 // A paint box: a control that shows what its paint handler draws on its canvas, a bitmap of
 // the control's size drawn with our raster canvas (so not-xor works on it as on the picture).
 // Drawing on the canvas outside a paint request changes what the box shows from then on.
-// It reports mouse-downs in its own coordinates.
+// It reports mouse-downs in its own coordinates. Placed in picture coordinates over a zoomed
+// drawing surface, its bitmap keeps the picture's scale and is shown zoomed as the surface is.
 #pragma once
 
 #include "Bitmap.h"
 #include "Canvas.h"
+#include "Zoom.h"
 
 #include <QWidget>
 
@@ -16,8 +18,12 @@ class PaintBox : public QWidget {
 public:
     explicit PaintBox(QWidget* parent = nullptr);
 
-    // The box's own canvas; its bitmap follows the box's size (new area white).
+    // The box's own canvas; its bitmap follows the box's size in picture pixels (new area white).
     Canvas& canvas();
+    // Where the box lies in picture coordinates (the widget geometry at zoom level 1).
+    QRect pictureGeometry() const { return pictureGeometry_; }
+    void setPictureGeometry(const QRect& geometry);
+    void setZoom(Zoom zoom);
     const Bitmap& surface() const { return surface_; }
 
 signals:
@@ -31,6 +37,8 @@ protected:
 
 private:
     Bitmap surface_;
+    QRect pictureGeometry_;
+    Zoom zoom_;
     Canvas canvas_{surface_};
 };
 
