@@ -3,7 +3,8 @@
 // The members are defined by concern: MainFrm.cpp (the window, its controls and its lifetime),
 // MainFrmTools.cpp (tools, attributes and mouse drawing), MainFrmFiles.cpp (the File menu),
 // MainFrmClipboard.cpp (the Edit menu, the clipboard and the paste box), MainFrmPrint.cpp
-// (printing and the program group), MainFrmHistory.cpp (undo and redo).
+// (printing and the program group), MainFrmHistory.cpp (undo and redo), MainFrmPicture.cpp
+// (the picture as a whole: the Image menu, select all and crop, recent files).
 #pragma once
 
 #include "Bitmap.h"

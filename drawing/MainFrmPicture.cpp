@@ -156,6 +156,8 @@ void TMainForm::mmiStretchSkewClick() {
     if (target.isEmpty()) return;
     // Every size on the way is checked before anything changes.
     const PictureSize size = checkedPictureSize(stretchedSide(target.width(), across), stretchedSide(target.height(), down));
+    const bool unchanged = size.width == target.width() && size.height == target.height();
+    if (unchanged && angles.horizontal == 0 && angles.vertical == 0) return;
     const SkewedSize slanted = skewedSize(size.width, size.height, angles);
     checkedPictureSize(slanted.width, slanted.height);
     const StretchFilter filter = d.Smooth ? StretchFilter::smooth : StretchFilter::nearest;

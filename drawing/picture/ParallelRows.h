@@ -12,10 +12,15 @@ namespace doodle {
 // Below this many pixels of work, starting threads costs more than it saves.
 inline constexpr std::int64_t PARALLEL_PIXELS = std::int64_t{1} << 20;
 
+// The most threads one operation uses; 0 means one per core (up to 16). Benchmarks set 1 to
+// compare a single core with a single core.
+inline int maxPictureThreads = 0;
+
 // Calls work(firstRow, endRow) over blocks covering [0, rows).
 template <typename Work>
 void forRowBlocks(int rows, std::int64_t pixels, Work work) {
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    const int cores = maxPictureThreads > 0 ? maxPictureThreads
+                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     const int blocks = pixels < PARALLEL_PIXELS ? 1 : std::min(cores, rows);
     if (blocks <= 1) {
         work(0, rows);

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace doodle {
 namespace {
 
@@ -110,24 +114,55 @@ Bitmap smoothStretch(const Bitmap& picture, int width, int height) {
     return result;
 }
 
+// The means of the halving below, sixteen bytes at a time in 16-bit lanes where the processor
+// has them; returns how many bytes it did (the rest are left to the plain loop).
+inline int meansOf16(const std::uint8_t* u, const std::uint8_t* l, int bytes, std::uint8_t* means) {
+    int v = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; v + 16 <= bytes; v += 16) {
+        const __m128i a = load(u + v), b = load(l + v), c = load(u + v + 3), d = load(l + v + 3);
+        auto sum = [&](auto unpack) {
+            const __m128i s = _mm_add_epi16(_mm_add_epi16(unpack(a, zero), unpack(b, zero)),
+                                            _mm_add_epi16(unpack(c, zero), unpack(d, zero)));
+            return _mm_srli_epi16(_mm_add_epi16(s, two), 2);
+        };
+        const __m128i low = sum([](__m128i x, __m128i z) { return _mm_unpacklo_epi8(x, z); });
+        const __m128i high = sum([](__m128i x, __m128i z) { return _mm_unpackhi_epi8(x, z); });
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(means + v), _mm_packus_epi16(low, high));
+    }
+#else
+    (void)u, (void)l, (void)bytes, (void)means;
+#endif
+    return v;
+}
+
 // Each output byte the rounded mean of a 2 x 2 block: what the smooth weights give for exact
-// halving (weights of one half, a single rounding), in two plain passes a vectoriser handles.
+// halving (weights of one half, a single rounding). A row pair goes in chunks that stay in the
+// first-level cache: every byte's mean with its right-hand pixel neighbour and the two rows'
+// (a plain loop a vectoriser handles), then every other pixel of those kept, moved as four-byte
+// words whose spill the next pixel overwrites.
 Bitmap halved(const Bitmap& picture) {
+    constexpr int Chunk = 64;  // output pixels
     const int width = picture.width() / 2, height = picture.height() / 2;
     Bitmap result(width, height, Bitmap::Unfilled{});
-    const std::size_t values = bytesOfRow(2 * width);
     forRowBlocks(height, std::int64_t{width} * height, [&](int firstRow, int endRow) {
-        std::vector<std::uint16_t> pairs(values);
+        std::uint8_t means[6 * Chunk];
         for (int j = firstRow; j < endRow; ++j) {
             const std::uint8_t* upper = picture.row(2 * j);
             const std::uint8_t* lower = picture.row(2 * j + 1);
-            for (std::size_t v = 0; v < values; ++v) pairs[v] = std::uint16_t(upper[v] + lower[v]);
             std::uint8_t* out = result.row(j);
-            const std::uint16_t* p = pairs.data();
-            for (int i = 0; i < width; ++i, p += 6, out += 3) {
-                out[0] = std::uint8_t((p[0] + p[3] + 2) >> 2);
-                out[1] = std::uint8_t((p[1] + p[4] + 2) >> 2);
-                out[2] = std::uint8_t((p[2] + p[5] + 2) >> 2);
+            for (int i0 = 0; i0 < width; i0 += Chunk) {
+                const int count = std::min(Chunk, width - i0);
+                const std::uint8_t* u = upper + 6 * std::size_t(i0);
+                const std::uint8_t* l = lower + 6 * std::size_t(i0);
+                const int bytes = 6 * count - 3;
+                for (int v = meansOf16(u, l, bytes, means); v < bytes; ++v)
+                    means[v] = std::uint8_t((u[v] + l[v] + u[v + 3] + l[v + 3] + 2) >> 2);
+                std::uint8_t* o = out + 3 * std::size_t(i0);
+                for (int i = 0; i + 1 < count; ++i) std::memcpy(o + 3 * i, means + 6 * i, 4);
+                std::memcpy(o + 3 * (count - 1), means + 6 * (count - 1), 3);
             }
         }
     });

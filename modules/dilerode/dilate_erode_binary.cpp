@@ -1,15 +1,15 @@
 #include "dilate_erode_binary.h"
 
-#include "box_passes.h"
 #include "dilate_erode_gray_flat.h"
 #include "dilate_erode_packed.h"
 #include "errors.h"
+#include "gray_flat_box.h"
 #include "handlers.h"
+#include "host_buffer.h"
 #include "inputs.h"
+#include "neighbor_owners.h"
 #include "packed_kernels.h"
 #include "packed_moves.h"
-#include "host_buffer.h"
-#include "neighbor_owners.h"
 
 // A true pixel p sets every in-image p + o: so out(x) is true when some in-image x - o is
 // true, the gathering form of the scatter, which the reflected walker yields.

@@ -2,10 +2,10 @@
 
 #include <type_traits>
 
-#include "box_passes.h"
 #include "element_type.h"
 #include "errors.h"
-#include "flat_line.h"
+#include "gray_flat_box.h"
+#include "gray_flat_line.h"
 #include "handlers.h"
 #include "inputs.h"
 #include "neighbor_owners.h"

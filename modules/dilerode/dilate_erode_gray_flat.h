@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "element_class.h"
-#include "line_kernels.h"
+#include "identities.h"
 #include "morphology_kernels.h"
 #include "neighbor_lines.h"
 #include "neighborhood.h"
+#include "run_kernels.h"
 
 // One pixel at a line's end, testing each neighbour as the walker does.
 template <typename T, bool Dilate>

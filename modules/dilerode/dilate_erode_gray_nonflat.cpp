@@ -1,11 +1,11 @@
 #include "dilate_erode_gray_nonflat.h"
 
-#include "element_class.h"
 #include "element_type.h"
 #include "errors.h"
 #include "handlers.h"
-#include "inputs.h"
 #include "host_buffer.h"
+#include "identities.h"
+#include "inputs.h"
 #include "neighbor_owners.h"
 
 double* nonzero_heights(const qlArray* mask, const qlArray* heights, int32_t* count) {

@@ -9,12 +9,12 @@
 #include <type_traits>
 
 #include "class_conversion.h"
-#include "element_class.h"
 #include "host_interface.h"
-#include "line_kernels.h"
+#include "identities.h"
 #include "morphology_kernels.h"
 #include "neighbor_lines.h"
 #include "neighborhood.h"
+#include "run_kernels.h"
 
 // The heights at the mask's nonzero elements, in storage order: height i belongs to
 // neighbour i. A block from qlCalloc that the caller releases with qlFree.

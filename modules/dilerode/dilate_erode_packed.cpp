@@ -6,11 +6,11 @@
 
 #include "errors.h"
 #include "handlers.h"
+#include "host_buffer.h"
 #include "inputs.h"
+#include "neighbor_owners.h"
 #include "neighborhood.h"
 #include "packed_moves.h"
-#include "host_buffer.h"
-#include "neighbor_owners.h"
 
 namespace {
 

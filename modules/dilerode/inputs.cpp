@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "array_shape.h"
-#include "element_class.h"
 #include "errors.h"
+#include "identities.h"
 #include "neighborhood.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A kernel file: compiled once for the baseline and once with AVX2 (kernel_build.h). Every
-// kernel of the table is one of the plain loops of line_kernels.h, box3_kernel.h and
-// line_strips.h at this build's vector width; only the nonflat store has a form of its own
-// for AVX2, where four values are limited and rounded in one register.
+// kernel of the table is one of the plain loops of run_kernels.h, gray_flat_box3.h and
+// gray_flat_line_strips.h at this build's vector width; only the nonflat store has a form of
+// its own for AVX2, where four values are limited and rounded in one register.
 #include "morphology_kernels.h"
 
 #include <immintrin.h>
@@ -9,11 +9,11 @@
 #include <limits>
 #include <type_traits>
 
-#include "box3_kernel.h"
 #include "dilate_erode_gray_nonflat.h"
+#include "gray_flat_box3.h"
+#include "gray_flat_line_strips.h"
 #include "kernel_build.h"
-#include "line_kernels.h"
-#include "line_strips.h"
+#include "run_kernels.h"
 
 namespace {
 
@@ -56,11 +56,19 @@ void nonflatRun(const T* in, T* out, int32_t n, const int32_t* offsets, const do
     nonflatRunBody<T, Dilate>(in, out, n, offsets, heights, count, start, storeNonflatBlock<T>);
 }
 
-template <typename T, bool Dilate>
-void stripFilter(const T* source, int64_t sourceStride, T* destination, int64_t destinationStride,
-                 const StripGeometry& g, const T* padRow, T* forward, T* backward) {
-    line_strips::stripFilterBody<T, Dilate>(source, sourceStride, destination, destinationStride, g, padRow, forward,
-                                            backward);
+// The line path's windowed maximum (dilation) and minimum (erosion), many lines side by side.
+template <typename T>
+void line_max_filter(const T* source, int64_t sourceStride, T* destination, int64_t destinationStride,
+                     const StripGeometry& g, const T* padRow, T* forward, T* backward) {
+    gray_flat_line_strips::stripFilterBody<T, true>(source, sourceStride, destination, destinationStride, g, padRow,
+                                                    forward, backward);
+}
+
+template <typename T>
+void line_min_filter(const T* source, int64_t sourceStride, T* destination, int64_t destinationStride,
+                     const StripGeometry& g, const T* padRow, T* forward, T* backward) {
+    gray_flat_line_strips::stripFilterBody<T, false>(source, sourceStride, destination, destinationStride, g, padRow,
+                                                     forward, backward);
 }
 
 }  // namespace
@@ -70,7 +78,7 @@ const MorphologyKernelTable<T> MorphologyKernels<Set, T>::table = {
     {{flatRun<T, false, false>, flatRun<T, false, true>}, {flatRun<T, true, false>, flatRun<T, true, true>}},
     {{box3<T, false, false>, box3<T, false, true>}, {box3<T, true, false>, box3<T, true, true>}},
     {nonflatRun<T, false>, nonflatRun<T, true>},
-    {stripFilter<T, false>, stripFilter<T, true>},
+    {line_min_filter<T>, line_max_filter<T>},
 };
 
 // Every class the methods take (logical elements are bytes).

@@ -8,10 +8,10 @@
 #include "cpu_dispatch.h"
 
 // out[l] = pick over k, in order, of in[l + offsets[k]], from `identity`, for l < n; with
-// Binary the results are then 0 and 1 (line_kernels.h).
+// Binary the results are then 0 and 1 (run_kernels.h).
 template <typename T>
 using FlatRun = void (*)(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count, T identity);
-// The 3 x 3 box over the first two dimensions of n0 x n1 planes (box3_kernel.h).
+// The 3 x 3 box over the first two dimensions of n0 x n1 planes (gray_flat_box3.h).
 template <typename T>
 using Box3 = void (*)(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes);
 // The pick of in[l + offsets[k]] +- heights[k] from `start`, stored into the class.
@@ -20,7 +20,7 @@ using NonflatRun = void (*)(const T* in, T* out, int32_t n, const int32_t* offse
                             int32_t count, double start);
 
 // The windowed filter of `width` lines side by side: element c of row k of the source is
-// element k of line c, so every step is one contiguous row (line_strips.h).
+// element k of line c, so every step is one contiguous row (gray_flat_line_strips.h).
 struct StripGeometry {
     int32_t width;  // lines side by side
     int32_t n;      // elements per line
@@ -38,7 +38,7 @@ struct MorphologyKernelTable {
     FlatRun<T> flatRun[2][2];
     Box3<T> box3[2][2];
     NonflatRun<T> nonflatRun[2];
-    StripFilter<T> stripFilter[2];
+    StripFilter<T> lineFilter[2];  // line_min_filter, line_max_filter
 };
 
 template <InstructionSet Set, typename T>
@@ -67,6 +67,6 @@ NonflatRun<T> nonflatRunKernel() {
 }
 
 template <typename T, bool Dilate>
-StripFilter<T> stripFilterKernel() {
-    return morphologyKernels<T>().stripFilter[Dilate];
+StripFilter<T> lineFilterKernel() {
+    return morphologyKernels<T>().lineFilter[Dilate];
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kernel_build.h"
-#include "line_kernels.h"
+#include "run_kernels.h"
 
 namespace {
 

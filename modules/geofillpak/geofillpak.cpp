@@ -6,8 +6,8 @@
 
 #include "array_shape.h"
 #include "element_type.h"
-#include "module_error.h"
 #include "host_interface.h"
+#include "module_error.h"
 #include "neighbor_owners.h"
 #include "neighborhood.h"
 #include "reachable_offsets.h"

@@ -3,6 +3,7 @@
 // INTER_AREA resize on the same pixels (goal: no slower).
 #include "Flip.h"
 #include "Invert.h"
+#include "ParallelRows.h"
 #include "Rotate.h"
 #include "Stretch.h"
 #include "peer_ratio.h"
@@ -60,8 +61,10 @@ void Rotate(benchmark::State& state) {
     }
 }
 
+// range(1): the threads both sides may use (0: as many as they like).
 void Stretch(benchmark::State& state) {
     const auto filter = static_cast<doodle::StretchFilter>(state.range(0));
+    doodle::maxPictureThreads = static_cast<int>(state.range(1));
     for (auto _ : state) {
         Bitmap half = doodle::stretched(picture(), Width / 2, Height / 2, filter);
         benchmark::DoNotOptimize(half.row(0));
@@ -69,6 +72,7 @@ void Stretch(benchmark::State& state) {
 }
 
 void OpenCvArea(benchmark::State& state) {
+    cv::setNumThreads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : -1);
     const cv::Mat source(Height, Width, CV_8UC3, const_cast<std::uint8_t*>(picture().row(0)));
     for (auto _ : state) {
         cv::Mat half;  // a new result each time, as ours makes one
@@ -86,8 +90,8 @@ void registerAll() {
     add("picture/flipVertical", InPlace<doodle::flipVertical>);
     add("picture/invert", InPlace<doodle::invertColours>);
     add("picture/rotate", Rotate)->Arg(0)->Arg(1)->Arg(2);
-    add("picture/stretch", Stretch)->Arg(0)->Arg(1);
-    add("opencv/resizeArea", OpenCvArea);
+    add("picture/stretch", Stretch)->Args({0, 0})->Args({1, 0})->Args({0, 1});
+    add("opencv/resizeArea", OpenCvArea)->Arg(0)->Arg(1);
 }
 
 }  // namespace
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
                                  {"rotate 90 / one copy", "picture/rotate/0", "picture/copy", bytes},
                                  {"rotate 180 / one copy", "picture/rotate/1", "picture/copy", bytes},
                                  {"rotate 270 / one copy", "picture/rotate/2", "picture/copy", bytes},
-                                 {"smooth stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/0", "opencv/resizeArea"},
-                                 {"nearest stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/1", "opencv/resizeArea"}});
+                                 {"smooth stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/0/0", "opencv/resizeArea/0"},
+                                 {"  the same, one thread each", "picture/stretch/0/1", "opencv/resizeArea/1"},
+                                 {"nearest stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/1/0", "opencv/resizeArea/0"}});
 }

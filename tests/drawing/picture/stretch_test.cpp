@@ -119,7 +119,7 @@ TEST(Stretch, WeightsSumToOneAndStayInsideTheSource) {
 namespace {
 
 TEST(Stretch, TheHalvingPathGivesTheGeneralRoutinesPixels) {
-    for (const Size s : {Size{2, 2}, Size{8, 6}, Size{40, 2}, Size{2, 30}, Size{130, 66}}) {
+    for (const Size s : {Size{2, 2}, Size{8, 6}, Size{40, 2}, Size{2, 30}, Size{130, 66}, Size{300, 4}, Size{256, 2}}) {
         Bitmap noisy(s.width, s.height);
         std::uint32_t state = 7u * std::uint32_t(s.width) + std::uint32_t(s.height);
         for (int y = 0; y < s.height; ++y)

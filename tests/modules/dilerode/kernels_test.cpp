@@ -6,16 +6,16 @@
 #include <random>
 #include <vector>
 
-#include "box3_kernel.h"
 #include "cpu_dispatch.h"
 #include "dilate_erode_gray_flat.h"
 #include "dilate_erode_gray_nonflat.h"
-#include "line_kernels.h"
-#include "line_strips.h"
+#include "gray_flat_box3.h"
+#include "gray_flat_line_strips.h"
 #include "morphology_kernels.h"
+#include "neighbor_owners.h"
 #include "packed_kernels.h"
 #include "packed_moves.h"
-#include "neighbor_owners.h"
+#include "run_kernels.h"
 
 namespace {
 
@@ -128,12 +128,12 @@ TEST(DilerodeKernels, StripFiltersInBothBuilds) {
                 }
             const StripGeometry g{width, n, P, L, shift};
             std::vector<uint8_t> got(in.size());
-            baselineKernels<uint8_t>().stripFilter[true](in.data(), width, got.data(), width, g, pad.data(),
+            baselineKernels<uint8_t>().lineFilter[true](in.data(), width, got.data(), width, g, pad.data(),
                                                          forward.data(), backward.data());
             EXPECT_EQ(got, expected) << "baseline, width " << width << " L " << L;
             if (!cpuHasAvx2()) continue;
             std::fill(got.begin(), got.end(), 0);
-            avx2Kernels<uint8_t>().stripFilter[true](in.data(), width, got.data(), width, g, pad.data(),
+            avx2Kernels<uint8_t>().lineFilter[true](in.data(), width, got.data(), width, g, pad.data(),
                                                      forward.data(), backward.data());
             EXPECT_EQ(got, expected) << "AVX2, width " << width << " L " << L;
         }
@@ -146,7 +146,7 @@ TEST(DilerodeKernels, TransposesOfEveryShape) {
         for (int32_t width : {1, 16, 33}) {
             const auto from = randomData<uint8_t>(rng, static_cast<size_t>(height) * width);
             std::vector<uint8_t> to(static_cast<size_t>(height) * width);
-            line_strips::transposeBlock(from.data(), width, to.data(), height, height, width);
+            gray_flat_line_strips::strided_copy(from.data(), width, to.data(), height, height, width);
             for (int32_t r = 0; r < height; ++r)
                 for (int32_t c = 0; c < width; ++c) ASSERT_EQ(to[c * height + r], from[r * width + c]);
         }

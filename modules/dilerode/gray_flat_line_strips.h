@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "element_class.h"
 #include "errors.h"
-#include "flat_line.h"
+#include "gray_flat_line.h"
 #include "host_buffer.h"
+#include "identities.h"
 #include "morphology_kernels.h"
 
-namespace line_strips {
+namespace gray_flat_line_strips {
 
 // One window step of the block scans, a row of `width` elements at a time: a row of b where
 // b beats a (larger for dilation, smaller for erosion), else a's.
@@ -97,8 +97,7 @@ int32_t stripWidth(int32_t L, int64_t available) {
     return static_cast<int32_t>(std::clamp<int64_t>(width, 1, std::max<int64_t>(1, available)));
 }
 
-// to[c * toStride + r] = from[r * fromStride + c] for r < height, c < width, in tiles of 16 x
-// 16 that stay in the first-level cache; whole tiles of bytes go through vector registers.
+// A whole 16 x 16 tile of bytes through vector registers.
 inline void transposeBytes16(const uint8_t* from, int64_t fromStride, uint8_t* to, int64_t toStride) {
     __m128i a[16], b[16];
     for (int i = 0; i < 16; ++i) a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * fromStride));
@@ -113,8 +112,11 @@ inline void transposeBytes16(const uint8_t* from, int64_t fromStride, uint8_t* t
     for (int i = 0; i < 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * toStride), a[i]);
 }
 
+// The lines' copies between the image and the strips: to[c * toStride + r] =
+// from[r * fromStride + c] for r < height, c < width, in tiles of 16 x 16 that stay in the
+// first-level cache.
 template <typename T>
-void transposeBlock(const T* from, int64_t fromStride, T* to, int64_t toStride, int32_t height, int32_t width) {
+void strided_copy(const T* from, int64_t fromStride, T* to, int64_t toStride, int32_t height, int32_t width) {
     constexpr int32_t TILE = 16;
     for (int32_t r0 = 0; r0 < height; r0 += TILE) {
         for (int32_t c0 = 0; c0 < width; c0 += TILE) {
@@ -133,7 +135,7 @@ void transposeBlock(const T* from, int64_t fromStride, T* to, int64_t toStride, 
     }
 }
 
-}  // namespace line_strips
+}  // namespace gray_flat_line_strips
 
 // Flat dilation or erosion of the data of an image (numDims, dims) by the run of L along d with
 // e elements before the centre, from in to out (different blocks): the windowed maximum over
@@ -144,22 +146,22 @@ void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, i
     int32_t before, n, after;
     split_dims(numDims, dims, d, &before, &n, &after);
     if (int64_t{before} * n * after == 0) return;
-    const int32_t P = line_strips::paddedLength(n, L);
+    const int32_t P = gray_flat_line_strips::paddedLength(n, L);
     const T pad = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
     const int64_t shift = Dilate ? int64_t{e} - L + 1 : -int64_t{e};
     // Along the first dimension the lines are transposed in groups; along a higher one the
     // lines of a slab already lie side by side, `before` elements per row.
     const bool contiguous = before == 1;
     // Transposed groups of up to 64 lines keep both transposes in the first-level cache.
-    const int32_t S = contiguous ? std::min(line_strips::stripWidth<T>(L, after), 64)
-                                 : line_strips::stripWidth<T>(L, before);
+    const int32_t S = contiguous ? std::min(gray_flat_line_strips::stripWidth<T>(L, after), 64)
+                                 : gray_flat_line_strips::stripWidth<T>(L, before);
     const size_t stripSize = 2 * static_cast<size_t>(S) * static_cast<size_t>(L);
     HostBuffer<T> forward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
     HostBuffer<T> backward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
     HostBuffer<T> padRow = makeHostBuffer<T>(static_cast<size_t>(S), OUT_OF_MEMORY_ID);
     std::fill(padRow.get(), padRow.get() + S, pad);
-    using namespace line_strips;
-    const StripFilter<T> filter = stripFilterKernel<T, Dilate>();
+    using namespace gray_flat_line_strips;
+    const StripFilter<T> filter = lineFilterKernel<T, Dilate>();
 
     if (contiguous) {
         const size_t transposedSize = static_cast<size_t>(S) * static_cast<size_t>(n);
@@ -168,9 +170,9 @@ void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, i
         for (int64_t a = 0; a < after; a += S) {
             const auto count = static_cast<int32_t>(std::min<int64_t>(S, after - a));
             const StripGeometry g{count, n, P, L, shift};
-            transposeBlock(in + a * n, n, rowsIn.get(), S, count, n);
+            strided_copy(in + a * n, n, rowsIn.get(), S, count, n);
             filter(rowsIn.get(), S, rowsOut.get(), S, g, padRow.get(), forward.get(), backward.get());
-            transposeBlock(rowsOut.get(), S, out + a * n, n, n, count);
+            strided_copy(rowsOut.get(), S, out + a * n, n, n, count);
         }
         return;
     }

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <utility>
 
-#include "element_class.h"
-#include "line_kernels.h"
+#include "identities.h"
+#include "run_kernels.h"
 
 // The lanes of a vector one row further down (next: the vector that follows) or up
 // (previous: the vector before). Sixteen bytes use the baseline's byte shifts; wider ones a

@@ -1,4 +1,4 @@
-#include "box_passes.h"
+#include "gray_flat_box.h"
 
 #include <algorithm>
 

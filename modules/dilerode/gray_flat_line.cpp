@@ -1,10 +1,10 @@
-#include "flat_line.h"
+#include "gray_flat_line.h"
 
 #include <algorithm>
 
 #include "element_type.h"
 #include "errors.h"
-#include "line_strips.h"
+#include "gray_flat_line_strips.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "box3_kernel.h"
 #include "dilate_erode_gray_flat.h"
 #include "errors.h"
+#include "gray_flat_box3.h"
+#include "gray_flat_line_strips.h"
 #include "host_buffer.h"
-#include "line_strips.h"
 #include "morphology_kernels.h"
 #include "neighbor_owners.h"
 
