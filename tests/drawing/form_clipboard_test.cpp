@@ -278,6 +278,69 @@ TEST_F(ClipboardTest, UnreadableClipboardGivesCannotOpenClipboardAndChangesNothi
     EXPECT_EQ(picture(), shown);
 }
 
+// Everything a Paste could change, to compare before and after one that fails.
+struct PasteState {
+    bool selectionShown, pastePending, boxVisible, boxEnabled, modified;
+    QRect box;
+    QPoint scrolled;
+    Bitmap pasteBitmap, picture;
+    bool operator==(const PasteState&) const = default;
+};
+
+PasteState pasteState(TMainForm& form) {
+    return {form.SelectionShown, form.PastePending, form.pbPasteBox->isVisible(), form.pbPasteBox->isEnabled(),
+            form.Modified, form.pbPasteBox->geometry(),
+            {form.sbxMain->horizontalScrollBar()->value(), form.sbxMain->verticalScrollBar()->value()},
+            *form.PasteBitmap, form.Picture()};
+}
+
+// A Paste that fails, whether the clipboard cannot be read or the picture file it names, changes
+// nothing at all: the outline stays, the box is neither shown nor enabled, and a paste already
+// floating keeps its picture and place.
+TEST_F(ClipboardTest, AFailedPasteChangesNothingAtAll) {
+    QTemporaryDir dir;
+    const auto brokenPicture = [] {
+        auto* data = new QMimeData;
+        data->setData("image/png", "not really a PNG");
+        board().setMimeData(data);
+    };
+    const auto missingFile = [&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(dir.filePath("missing.bmp"))});
+        board().setMimeData(data);
+    };
+    const struct {
+        const char* name;
+        bool floating;  // a paste already pending
+        std::function<void()> clipboard;
+    } cases[] = {
+        {"unreadable clipboard", false, brokenPicture},
+        {"missing picture file", false, missingFile},
+        {"unreadable clipboard while a paste floats", true, brokenPicture},
+        {"missing picture file while a paste floats", true, missingFile},
+    };
+    for (const auto& c : cases) {
+        showNewForm();
+        form->resize(400, 300);
+        QCoreApplication::processEvents();
+        if (c.floating) {
+            click({600, 500});
+            putOnClipboard(pattern(40, 30));
+            form->mmiPaste->trigger();
+            ASSERT_TRUE(form->PastePending);
+        }
+        select({10, 10}, {60, 40});
+        form->sbxMain->horizontalScrollBar()->setValue(300);
+        const PasteState before = pasteState(*form);
+        errors.clear();
+        c.clipboard();
+        ASSERT_TRUE(form->mmiPaste->isEnabled()) << c.name;
+        form->mmiPaste->trigger();
+        EXPECT_EQ(errors.size(), 1) << c.name;
+        EXPECT_TRUE(pasteState(*form) == before) << c.name;
+    }
+}
+
 TEST_F(ClipboardTest, PasteBeforeAnyClickFloatsAtTheOriginAndPaintsWithADottedBorder) {
     putOnClipboard(pattern(40, 30));
     form->mmiPaste->trigger();

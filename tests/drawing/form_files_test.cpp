@@ -343,6 +343,34 @@ TEST_F(FilesTest, SelectionOutlineIsNotWrittenIntoTheFile) {
     EXPECT_TRUE(form->SelectionShown);
 }
 
+// The outline goes with the old contents: after New (answered No) nothing that would remove an
+// outline draws the old one back.
+TEST_F(FilesTest, NewAnsweredNoAfterASelectionLeavesNoOutlineBehind) {
+    const struct {
+        const char* name;
+        std::function<void()> then;
+    } cases[] = {
+        {"another tool", [&] { chooseTool(form->sbLine); }},
+        {"the rectangle tool", [&] { chooseTool(form->sbRectangle); }},
+        {"a click with the selection tool", [&] { drag({{700, 500}, {700, 500}}); }},
+        {"Undo", [&] { form->mmiUndo->trigger(); }},
+        {"Cut", [&] { form->mmiCut->trigger(); chooseTool(form->sbLine); }},
+    };
+    for (const auto& c : cases) {
+        showNewForm();
+        answer = Answer::No;
+        clickListRow(form->RgGrpFillOptions, 0);  // a filled outline: more of it to come back
+        chooseTool(form->sbRectSelect);
+        drag({{100, 100}, {300, 200}});
+        ASSERT_TRUE(form->SelectionShown);
+        form->mmiNewFile->trigger();
+        ASSERT_EQ(picture(), whitePicture()) << c.name;
+        EXPECT_FALSE(form->SelectionShown) << c.name;
+        c.then();
+        EXPECT_EQ(picture(), whitePicture()) << c.name;
+    }
+}
+
 TEST_F(FilesTest, OpenResetsTheSelectionAndCancelledOpenDoesNothing) {
     ASSERT_TRUE(gradient(40, 30).save(path("s.bmp"), "BMP"));
     chooseTool(form->sbRectSelect);

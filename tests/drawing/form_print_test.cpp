@@ -151,5 +151,25 @@ TEST_F(PrintTest, FailureDuringTheJobAbortsItThenReachesTheErrorBox) {
     EXPECT_FALSE(printer->Printing());
 }
 
+// The printer goes with the window (and with the print dialog before it): a job it finished
+// leaves its file, one it was still running leaves none.
+TEST_F(PrintTest, APrinterDestroyedAfterAFinishedJobLeavesItsFile) {
+    print(quarters(1024, 768));
+    ASSERT_TRUE(QFile::exists(pdf()));
+    showNewForm();  // the old window, its print dialog and printer are destroyed
+    EXPECT_FALSE(rendered(pdf(), dir.path()).isNull());
+
+    const QString running = dir.filePath("running.pdf");
+    {
+        doodle::Printer printer;
+        printer.device().setOutputFormat(QPrinter::PdfFormat);
+        printer.device().setOutputFileName(running);
+        printer.BeginDoc();
+        printer.StretchDraw(QRect(0, 0, 100, 100), quarters(10, 10).toImage());
+        ASSERT_TRUE(QFile::exists(running));
+    }
+    EXPECT_FALSE(QFile::exists(running));
+}
+
 }  // namespace
 }  // namespace formtest

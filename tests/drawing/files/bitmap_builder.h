@@ -14,7 +14,8 @@ struct BitmapFile {
     int bitsPerPixel = 24;
     std::uint32_t compression = 0;  // 1 RLE8, 2 RLE4, 3 bit fields
     std::vector<std::uint32_t> palette;  // 0xRRGGBB
-    std::vector<std::uint32_t> masks;  // written after a 40-byte header
+    std::vector<std::uint32_t> masks;  // written after the header, or inside it (below)
+    bool masksInHeader = false;         // a header of 52 bytes or more holds the masks at byte 40
     QByteArray pixels;  // exactly as stored
 
     QByteArray bytes() const {
@@ -23,8 +24,8 @@ struct BitmapFile {
             for (int i = 0; i < count; ++i) b.append(static_cast<char>((value >> (8 * i)) & 0xff));
         };
         const int entrySize = headerSize == 12 ? 3 : 4;
-        const int pixelsAt = 14 + headerSize + static_cast<int>(masks.size()) * 4 +
-                             static_cast<int>(palette.size()) * entrySize;
+        const int masksAfter = masksInHeader ? 0 : static_cast<int>(masks.size()) * 4;
+        const int pixelsAt = 14 + headerSize + masksAfter + static_cast<int>(palette.size()) * entrySize;
         b.append("BM");
         put(static_cast<std::uint32_t>(pixelsAt + pixels.size()), 4);
         put(0, 4);
@@ -46,9 +47,13 @@ struct BitmapFile {
             put(2835, 4);
             put(static_cast<std::uint32_t>(palette.size()), 4);
             put(0, 4);
-            b.append(QByteArray(headerSize - 40, '\0'));
+            const qsizetype headerEnd = b.size() + headerSize - 40;
+            if (masksInHeader)
+                for (std::uint32_t m : masks) put(m, 4);
+            b.append(QByteArray(headerEnd - b.size(), '\0'));
         }
-        for (std::uint32_t m : masks) put(m, 4);
+        if (!masksInHeader)
+            for (std::uint32_t m : masks) put(m, 4);
         for (std::uint32_t c : palette) put(c, entrySize);  // little-endian 0xRRGGBB is B, G, R(, 0)
         return b + pixels;
     }

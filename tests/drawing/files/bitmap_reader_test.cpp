@@ -173,6 +173,98 @@ TEST(BitmapReader, BothRunLengthEncodings) {
     EXPECT_EQ(messageOf(topDown.bytes()), kInvalid);  // run-length rows only go upwards
 }
 
+// The header lengths read: 12 (the core header) and 40 to 124; every other length, just below
+// or past each of these and far beyond, is refused before anything is read into the header.
+TEST(BitmapReader, HeaderLengthsAtAndPastEachAcceptedSize) {
+    BitmapFile longest;
+    longest.headerSize = 124;  // room in the file for whatever length the field claims
+    longest.width = 2;
+    longest.pixels = bytesOf({1, 2, 3, 4, 5, 6, 0, 0});
+    const Bitmap expected = picture({{0x030201, 0x060504}});
+    BitmapFile core = longest;
+    core.headerSize = 12;
+    EXPECT_EQ(decode(core.bytes()), expected) << 12;
+
+    const struct {
+        std::uint32_t claimed;
+        bool accepted;
+    } cases[] = {
+        {11, false}, {13, false}, {39, false}, {40, true}, {41, true}, {52, true}, {56, true}, {64, true},
+        {108, true}, {123, true}, {124, true}, {125, false}, {128, false}, {1000, false}, {0x7fffffff, false},
+        {0x80000000, false}, {0xffffffff, false},
+    };
+    // A gap before the pixels, so that no later check (the pixels must follow the headers) can
+    // stand in for the length's own.
+    constexpr int Gap = 1024;
+    QByteArray spaced = longest.bytes();
+    spaced.insert(14 + 124, QByteArray(Gap, '\0'));
+    const auto put32 = [](QByteArray& bytes, int at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put32(spaced, 10, 14 + 124 + Gap);
+    ASSERT_EQ(decode(spaced), expected);
+    for (const auto& c : cases) {
+        QByteArray bytes = spaced;
+        put32(bytes, 14, c.claimed);
+        if (c.accepted)
+            EXPECT_EQ(decode(bytes), expected) << c.claimed;
+        else
+            EXPECT_EQ(messageOf(bytes), kInvalid) << c.claimed;
+    }
+}
+
+// The channel masks follow a 40-byte header (four with the alpha variant) and lie inside a
+// header of 52 bytes or more.
+TEST(BitmapReader, ChannelMasksAfterOrInsideTheHeader) {
+    const struct {
+        int headerSize;
+        std::uint32_t compression;
+        bool inside;
+    } cases[] = {{40, 3, false}, {40, 6, false}, {51, 3, false}, {52, 3, true}, {56, 6, true}, {108, 3, true}};
+    for (const auto& c : cases) {
+        BitmapFile f;
+        f.headerSize = c.headerSize;
+        f.width = 2;
+        f.bitsPerPixel = 32;
+        f.compression = c.compression;
+        f.masks = {0xff, 0xff00, 0xff0000};
+        if (c.compression == 6 && !c.inside) f.masks.push_back(0xff000000);
+        f.masksInHeader = c.inside;
+        f.pixels = bytesOf({1, 2, 3, 0, 4, 5, 6, 0});
+        EXPECT_EQ(decode(f.bytes()), picture({{0x010203, 0x040506}})) << c.headerSize << ", compression " << c.compression;
+    }
+}
+
+// A literal run of an odd number of bytes is followed by one pad byte (here not zero, as a
+// careless writer leaves it), and the data goes on after it.
+TEST(BitmapReader, OddLiteralRunsSkipTheirPadByteAndTheDataGoesOn) {
+    const Colour R = kRed, G = kGreen, B = kBlue, o = kGrey;
+    struct Case {
+        const char* label;
+        int bitsPerPixel;
+        QByteArray pixels;
+        Bitmap expected;
+    };
+    const Case cases[] = {
+        {"RLE8: literals of 3 and 5 bytes", 8,
+         bytesOf({0, 3, 1, 2, 3, 7,  2, 1,  0, 5, 3, 2, 1, 2, 3, 7,  0, 0,  0, 3, 3, 3, 3, 7,  0, 1}),
+         picture({{B, B, B, o, o, o, o, o, o, o, o, o, o, o}, {R, G, B, R, R, B, G, R, G, B, o, o, o, o}})},
+        {"RLE4: literals of 3 bytes (5 and 6 pixels) and of 2", 4,
+         bytesOf({0, 5, 0x12, 0x31, 0x20, 7,  3, 0x12,  0, 6, 0x33, 0x22, 0x11, 7,  0, 0,  0, 3, 0x32, 0x10,  0, 1}),
+         picture({{B, G, R, o, o, o, o, o, o, o, o, o, o, o}, {R, G, B, R, G, R, G, R, B, B, G, G, R, R}})},
+    };
+    for (const Case& c : cases) {
+        BitmapFile f;
+        f.width = 14;
+        f.height = 2;
+        f.bitsPerPixel = c.bitsPerPixel;
+        f.compression = c.bitsPerPixel == 8 ? 1 : 2;
+        f.palette = {kGrey, kRed, kGreen, kBlue};
+        f.pixels = c.pixels;
+        EXPECT_EQ(decode(f.bytes()), c.expected) << c.label;
+    }
+}
+
 // A few bytes of runs may stand for a large picture: it is still a valid file.
 TEST(BitmapReader, TinyRunLengthFilesDeclaringALargeSizeAreRead) {
     for (int compression : {1, 2}) {

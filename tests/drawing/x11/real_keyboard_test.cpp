@@ -2,9 +2,7 @@
 // keyboard sends them) while the pen width field has the focus: the Edit menu's Ctrl+X, Ctrl+C
 // and Ctrl+V reach their items while these are enabled, before the field's own clipboard keys;
 // with the items disabled the field has them; Ctrl+Z is always the field's undo.
-#include "MainFrm.h"
-
-#include <gtest/gtest.h>
+#include "real_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,21 +12,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
 
 namespace {
 
 using doodle::Bitmap;
 
-constexpr int WaitMs = 10000;
-
-class RealKeyboardTest : public ::testing::Test {
+class RealKeyboardTest : public RealWindowTest {
 protected:
     void SetUp() override {
-        doodle::ErrorBox::setScript([this](const QString& text) { errors << text; });
-        form = std::make_unique<TMainForm>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), WaitMs));
+        RealWindowTest::SetUp();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), WaitMs));
         Bitmap picture(1024, 768);
@@ -36,12 +28,6 @@ protected:
             for (int x = 0; x < 1024; ++x) picture.setPixel(x, y, static_cast<doodle::Colour>((x * 5) << 8 | (y & 0xFF)));
         form->imgDrawingPad->setPicture(picture);
     }
-    void TearDown() override {
-        form->Modified = false;
-        form.reset();
-        doodle::ErrorBox::setScript({});
-    }
-
     // The keys go to whichever window has the X input focus, as from the keyboard.
     void typeKeys(const QString& keys) {
         QProcess xdotool;
@@ -65,9 +51,6 @@ protected:
     }
 
     QClipboard& board() { return *QGuiApplication::clipboard(); }
-
-    std::unique_ptr<TMainForm> form;
-    QStringList errors;
 };
 
 TEST_F(RealKeyboardTest, EnabledEditItemsTakeTheirKeysFromThePenWidthField) {
