@@ -17,6 +17,7 @@
 
 #include "host_runtime.h"
 #include "pak.h"
+#include "peer_run.h"
 #include "warp_problem.h"
 
 namespace {
@@ -135,18 +136,6 @@ public:
     }
 };
 
-// SciPy's rates by case name, from the peer script.
-std::map<std::string, double> scipyRates() {
-    std::map<std::string, double> rates;
-    const std::string command = "/usr/bin/python3 " BENCH_SOURCE_DIR "/peer_scipy.py --rates";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return rates;
-    char name[128];
-    double rate;
-    while (std::fscanf(pipe.get(), "%127s %lf", name, &rate) == 2) rates[name] = rate;
-    return rates;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,7 +150,7 @@ int main(int argc, char** argv) {
     pictures();
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::map<std::string, double> scipy = scipyRates();
+    const std::map<std::string, double> scipy = bench::runPeer(BENCH_SOURCE_DIR "/peer_scipy.py", "--rates");
 
     std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "case (Mpixel/s)", "ours", "opencv", "scipy", "ours/cv", "ours/scipy");
     for (const auto& [name, rate] : reporter.rates) {

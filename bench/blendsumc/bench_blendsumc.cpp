@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pak.h"
 #include "peer_ratio.h"
+#include "peer_run.h"
 #include "weighted_sum.h"
 #include "weighted_sum_fixed.h"
 #include "weighted_sum_vector.h"
@@ -138,13 +140,21 @@ void addPair(const Weights& w) {
     }
 }
 
+// NumPy's name of a class, as the peer script prints it.
+template <typename T>
+std::string numpyName() {
+    return std::is_same_v<T, double> ? "float64" : className<T>();
+}
+
 template <typename In, typename Out>
-void addMany(int count) {
+void addMany(int count, const std::map<std::string, double>& numpy) {
     const std::string label = std::string(className<In>()) + "->" + className<Out>() + ", " + std::to_string(count) +
                               " images, w 1/" + std::to_string(count) + " + 0.25";
     const std::string ours = "blendsumc/" + label;
     benchmark::RegisterBenchmark(ours.c_str(), Module<In>, count, DYADIC, std::string(className<Out>()))->Unit(benchmark::kMillisecond)->UseRealTime();
-    comparisons.push_back({label, ours, "", static_cast<double>(PIXELS) * (count * sizeof(In) + sizeof(Out))});
+    const std::string peer = "numpy_" + numpyName<In>() + "_" + numpyName<Out>() + "_" + std::to_string(count) + "_ms";
+    comparisons.push_back({label + " (NumPy)", ours, "", static_cast<double>(PIXELS) * (count * sizeof(In) + sizeof(Out)),
+                           bench::figure(numpy, peer) / 1e3});
 }
 
 }  // namespace
@@ -159,7 +169,8 @@ int main(int argc, char** argv) {
         addPair<float, float>(w);
         addPair<double, double>(w);
     }
-    addMany<uint8_t, uint8_t>(8);
-    addMany<double, double>(8);
+    const std::map<std::string, double> numpy = bench::runPeer(NUMPY_PEER);
+    addMany<uint8_t, uint8_t>(8, numpy);
+    addMany<double, double>(8, numpy);
     return bench::runAndCompare(argc, argv, comparisons);
 }

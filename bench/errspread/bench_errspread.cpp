@@ -3,7 +3,7 @@
 // exhaustive nearest-colour search of the same cells. The peer, Pillow's quantize to a fixed
 // palette with and without Floyd-Steinberg dithering, exists only in Python: after the run this
 // program writes the same image and palette to a temporary folder, times Pillow on them through
-// /usr/bin/python3 (bench/errspread/pil_quantize.py) and prints the ratios.
+// /usr/bin/python3 (bench/errspread/peer_pillow.py) and prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "invcmap.h"
 #include "pak.h"
 #include "peer_ratio.h"
+#include "peer_run.h"
 
 namespace {
 
@@ -132,17 +133,10 @@ PillowTimes timePillow() {
             for (int32_t ch = 0; ch < 3; ++ch) palette.put(static_cast<char>(std::lround(255.0 * map[c + ch * COLORS])));
     }
     PillowTimes times;
-    const std::string command = std::string("/usr/bin/python3 ") + BENCH_SOURCE_DIR + "/pil_quantize.py " +
-                                folder.string() + " " + std::to_string(SIDE);
-    if (FILE* out = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, out) != nullptr) {
-            double ms = 0;
-            if (std::sscanf(line, "diffusion_ms %lf", &ms) == 1) times.diffusion = ms / 1e3;
-            if (std::sscanf(line, "lookup_ms %lf", &ms) == 1) times.lookup = ms / 1e3;
-        }
-        pclose(out);
-    }
+    const auto figures =
+        bench::runPeer(std::string(BENCH_SOURCE_DIR) + "/peer_pillow.py", folder.string() + " " + std::to_string(SIDE));
+    times.diffusion = bench::figure(figures, "diffusion_ms") / 1e3;
+    times.lookup = bench::figure(figures, "lookup_ms") / 1e3;
     std::filesystem::remove_all(folder);
     return times;
 }

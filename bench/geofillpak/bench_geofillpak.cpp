@@ -16,6 +16,7 @@
 #include <string>
 
 #include "pak.h"
+#include "peer_run.h"
 
 namespace {
 
@@ -79,13 +80,7 @@ struct LeptonicaPeer {
 
 // scikit-image on the same case, through Debian's Python in this same run; 0 when unavailable.
 double skimageSeconds(const std::string& caseName) {
-    const std::string command = std::string("/usr/bin/python3 ") + PEER_SCRIPT + " --case " + caseName + " 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    if (out == nullptr) return 0;
-    double ms = 0;
-    if (std::fscanf(out, "%lf", &ms) != 1) ms = 0;
-    ::pclose(out);
-    return ms * 1e-3;
+    return bench::figure(bench::runPeer(PEER_SCRIPT, "--case " + caseName), caseName) * 1e-3;
 }
 
 template <typename Run>

@@ -47,7 +47,7 @@ def footprint(ndim, conn):
 
 
 def main():
-    # --case NAME: time that one case and print only its milliseconds (bench_geofillpak asks so).
+    # --case NAME: time that one case and print "NAME milliseconds" (bench_geofillpak asks so).
     only = sys.argv[2] if len(sys.argv) > 2 and sys.argv[1] == "--case" else None
     for name, shape in (("image", (2048, 2048)), ("volume", (256, 256, 64))):
         for kind in ("corner", "hmax"):
@@ -68,7 +68,7 @@ def main():
                     reconstruction(seed, mask, method="dilation", footprint=fp)
                 dt = (time.perf_counter() - t) / runs
                 if only is not None:
-                    print("%.3f" % (dt * 1e3))
+                    print("%s %.3f" % (case, dt * 1e3))
                 else:
                     print("%s: %.1f ms, %.1f Mpix/s" % (case, dt * 1e3, mask.size / dt / 1e6))
 

@@ -2,7 +2,7 @@
 """Peer figures for bench_errspread: Pillow's quantize of a 4096 x 4096 RGB image to a fixed
 256-colour palette, with Floyd-Steinberg dithering and without.
 
-Run by bench_errspread as  pil_quantize.py FOLDER SIDE  on the benchmark's own image
+Run by bench_errspread as  peer_pillow.py FOLDER SIDE  on the benchmark's own image
 (FOLDER/planes.raw: red, green and blue planes, column-major) and palette (FOLDER/palette.raw:
 256 rgb triples); it prints "diffusion_ms T" and "lookup_ms T". Run alone, it makes an image of
 the same kind (gradients with noise) and prints readable figures."""

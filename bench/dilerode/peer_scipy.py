@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """SciPy's grey_dilation with a structure (heights) on the pixels bench_dilerode uses.
 
-Prints one line that starts with the best time in milliseconds of several runs, one thread.
-bench_dilerode runs this script and prints ours / SciPy; it also runs on its own.
+Prints "nonflat_3x3_uint8_ms T", the best time of several runs in milliseconds, one thread;
+bench_dilerode runs this script and prints ours / SciPy.
 """
 import time
 
@@ -33,7 +33,7 @@ def main():
     footprint = np.ones((3, 3), bool)
     heights = np.zeros((3, 3))
     ms = best_ms(lambda: ndimage.grey_dilation(gray, footprint=footprint, structure=heights))
-    print(f"{ms:.3f} ms  SciPy grey_dilation uint8 3x3 with heights, 2048 x 2048")
+    print(f"nonflat_3x3_uint8_ms {ms:.3f}")
 
 
 if __name__ == "__main__":
