@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -141,6 +142,58 @@ PillowTimes timePillow() {
     return times;
 }
 
+// A 4000 x 3000 photo-like picture: smooth shading in three directions, edges and noise.
+pak::ArrayPtr photo() {
+    constexpr int32_t ROWS = 3000, COLS = 4000;
+    std::mt19937 random(3);
+    std::vector<uint8_t> v(static_cast<size_t>(ROWS) * COLS * 3);
+    for (int32_t ch = 0; ch < 3; ++ch)
+        for (int32_t j = 0; j < COLS; ++j)
+            for (int32_t i = 0; i < ROWS; ++i) {
+                const double shade = 128 + 90 * std::sin(0.002 * i * (ch + 1) + 0.0015 * j) * std::cos(0.001 * (i - j));
+                const int32_t edge = (i / 500 + j / 700) % 2 == 0 ? 30 : -30;
+                const int32_t noisy = static_cast<int32_t>(shade) + edge + static_cast<int32_t>(random() % 9) - 4;
+                v[(static_cast<size_t>(ch) * COLS + j) * ROWS + i] = static_cast<uint8_t>(std::clamp(noisy, 0, 255));
+            }
+    return pak::makeArray<uint8_t>({ROWS, COLS, 3}, v);
+}
+
+// Peak resident memory of the process so far, in megabytes.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The finest inverse map (Qm = Qe = 10, 2^30 cells) against today's usual Qm = 5 on the same
+// photo: the goals are at most 2 x the Qm = 5 time and at most 1 GB. Run first, so the peak
+// memory it adds is its own.
+void compareFinestMap() {
+    const pak::ArrayPtr x = photo();
+    pak::ArrayPtr map = pak::makeArray<double>({COLORS, 3}, randomMap());
+    const double before = peakMegabytes();
+    const auto seconds = [&](double qm, double qe) {
+        pak::ArrayPtr a = pak::makeScalar(qm), b = pak::makeScalar(qe);
+        double best = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            pak::CallResult r = pak::call("errspread", {x.get(), map.get(), a.get(), b.get()});
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!r.ok) std::printf("errspread Qm %g Qe %g failed: %s\n", qm, qe, r.message.c_str());
+        }
+        return best;
+    };
+    const double finest = seconds(10, 10);
+    const double added = peakMegabytes() - before;
+    const double usual = seconds(5, 8), usualFine = seconds(5, 10);
+    std::printf("4000 x 3000 photo, 256 colours: Qm 10 Qe 10 %.1f ms, Qm 5 Qe 8 %.1f ms, Qm 5 Qe 10 %.1f ms\n",
+                finest * 1e3, usual * 1e3, usualFine * 1e3);
+    std::printf("  Qm 10 / Qm 5 (Qe 8): %.2f, Qm 10 / Qm 5 (Qe 10): %.2f (goal <= 2); Qm 10 raised the peak by %.0f MB, to %.0f MB with the photo (goal <= 1024)\n\n",
+                finest / usual, finest / usualFine, added, peakMegabytes());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ErrspreadDiffusion)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -150,6 +203,7 @@ BENCHMARK(BM_InverseMapExhaustive)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    compareFinestMap();
     bench::TimeCollector times;
     benchmark::RunSpecifiedBenchmarks(&times);
     const PillowTimes pillow = timePillow();

@@ -1,5 +1,7 @@
 #include "diffuse_errors.h"
 
+#include "nearest_color_blocks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -19,7 +21,7 @@ ChannelTable scaleTable(int32_t bits, int32_t shift = 0) {
 // Each channel's part of the cell number comes from its own table, so a pixel costs three
 // loads and two additions before the lookup.
 template <typename Index>
-void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index>& lookup, Index* indices) {
+void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index, WholeColormap<Index>>& lookup, Index* indices) {
     const ChannelTable red = scaleTable(lookup.qm, 2 * lookup.qm);
     const ChannelTable green = scaleTable(lookup.qm, lookup.qm);
     const ChannelTable blue = scaleTable(lookup.qm);
@@ -28,8 +30,19 @@ void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index>& lookup, 
     const uint8_t* r = image.red;
     const uint8_t* g = image.green;
     const uint8_t* b = image.blue;
-    const Index* cells = lookup.cells;
+    const Index* cells = lookup.cells->cells;
     for (size_t k = 0; k < count; ++k) indices[k] = cells[red[r[k]] + green[g[k]] + blue[b[k]]];
+}
+
+// A map that finds its entries on demand takes each pixel's cell by its three coordinates.
+template <typename Index, typename Cells>
+void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index, Cells>& lookup, Index* indices) {
+    const ChannelTable scale = scaleTable(lookup.qm);
+    const size_t count = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols);
+    const uint8_t* r = image.red;
+    const uint8_t* g = image.green;
+    const uint8_t* b = image.blue;
+    for (size_t k = 0; k < count; ++k) indices[k] = static_cast<Index>(lookup.cells->at(scale[r[k]], scale[g[k]], scale[b[k]]));
 }
 
 // The four tables err*k/16 for k = 1, 3, 5, 7, each indexed by err + d for err in -d ... d-1;
@@ -94,7 +107,7 @@ inline void spreadError(ChannelRun& c, const ErrorShares& shares, int32_t i, int
 // stored back, since that pixel waits for it. The shares for the next line are added without
 // tests: at the edges they land in the spare entries, after the last line in a buffer nobody
 // reads, so the loop has no branch but the clamps.
-template <typename Index>
+template <typename Index, typename Cells>
 struct ColumnRun {
     ChannelRun red, green, blue;
     Index* indices;
@@ -105,12 +118,11 @@ struct ColumnRun {
           blue{current.channel[2], next.channel[2], 0},
           indices(column) {}
 
-    void pixel(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t i, int32_t top, int32_t s) {
-        const int32_t qm = lookup.qm;
+    void pixel(const ColorLookup<Index, Cells>& lookup, const ErrorShares& shares, int32_t i, int32_t top, int32_t s) {
         const int32_t r = clampedValue(red, i, top);
         const int32_t g = clampedValue(green, i, top);
         const int32_t b = clampedValue(blue, i, top);
-        const Index index = lookup.cells[((r >> s) << 2 * qm) + ((g >> s) << qm) + (b >> s)];
+        const Index index = static_cast<Index>(lookup.cells->at(r >> s, g >> s, b >> s));
         indices[i] = index;
         const int32_t* color = lookup.colorValues + 3 * static_cast<size_t>(index);
         spreadError(red, shares, i, r - color[0]);
@@ -124,9 +136,9 @@ struct ColumnRun {
 // two pixels behind the first: pixel i of the second column needs the shares of pixels i - 1,
 // i and i + 1 of the first, and those are all in by then. Every pixel still sees exactly the
 // values it would see column by column, since integer shares add up in any order.
-template <typename Index>
-void diffuseColumnPair(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t rows, ColumnRun<Index>& first,
-                       ColumnRun<Index>& second) {
+template <typename Index, typename Cells>
+void diffuseColumnPair(const ColorLookup<Index, Cells>& lookup, const ErrorShares& shares, int32_t rows,
+                       ColumnRun<Index, Cells>& first, ColumnRun<Index, Cells>& second) {
     const int32_t top = (1 << lookup.qe) - 1;
     const int32_t s = lookup.qe - lookup.qm;
     constexpr int32_t LAG = 2;
@@ -138,8 +150,9 @@ void diffuseColumnPair(const ColorLookup<Index>& lookup, const ErrorShares& shar
     for (int32_t k = rows > LAG ? rows - LAG : 0; k < rows; ++k) second.pixel(lookup, shares, k, top, s);
 }
 
-template <typename Index>
-void diffuseColumn(const ColorLookup<Index>& lookup, const ErrorShares& shares, int32_t rows, ColumnRun<Index>& column) {
+template <typename Index, typename Cells>
+void diffuseColumn(const ColorLookup<Index, Cells>& lookup, const ErrorShares& shares, int32_t rows,
+                   ColumnRun<Index, Cells>& column) {
     const int32_t top = (1 << lookup.qe) - 1;
     const int32_t s = lookup.qe - lookup.qm;
     for (int32_t i = 0; i < rows; ++i) column.pixel(lookup, shares, i, top, s);
@@ -147,8 +160,8 @@ void diffuseColumn(const ColorLookup<Index>& lookup, const ErrorShares& shares, 
 
 // Three line buffers take turns: the column being finished, the one receiving its shares, and
 // the one after that, which receives the second column's shares.
-template <typename Index>
-void diffuseImage(const ColorPlanes& image, const ColorLookup<Index>& lookup, const DiffusionWork& work,
+template <typename Index, typename Cells>
+void diffuseImage(const ColorPlanes& image, const ColorLookup<Index, Cells>& lookup, const DiffusionWork& work,
                   Index* indices) {
     const ErrorShares shares = fillShareTables(work.tables, lookup.qe);
     const ChannelTable scale = scaleTable(lookup.qe);
@@ -163,9 +176,9 @@ void diffuseImage(const ColorPlanes& image, const ColorLookup<Index>& lookup, co
         Line& c = lines[2];
         if (j + 1 < cols) loadLine(image, scale, j + 1, b);
         if (j + 2 < cols) loadLine(image, scale, j + 2, c);
-        ColumnRun<Index> first(a, b, indices + static_cast<size_t>(j) * rows);
+        ColumnRun<Index, Cells> first(a, b, indices + static_cast<size_t>(j) * rows);
         if (j + 1 < cols) {
-            ColumnRun<Index> second(b, c, indices + static_cast<size_t>(j + 1) * rows);
+            ColumnRun<Index, Cells> second(b, c, indices + static_cast<size_t>(j + 1) * rows);
             diffuseColumnPair(lookup, shares, image.rows, first, second);
         } else {
             diffuseColumn(lookup, shares, image.rows, first);
@@ -178,13 +191,19 @@ void diffuseImage(const ColorPlanes& image, const ColorLookup<Index>& lookup, co
 
 bool diffusesErrors(int32_t qm, int32_t qe) { return qe >= qm; }
 
-template <typename Index>
-void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index>& lookup, const DiffusionWork& work,
+template <typename Index, typename Cells>
+void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index, Cells>& lookup, const DiffusionWork& work,
                    Index* indices) {
     if (image.rows == 0 || image.cols == 0) return;
     if (diffusesErrors(lookup.qm, lookup.qe)) diffuseImage(image, lookup, work, indices);
     else lookUpDirectly(image, lookup, indices);
 }
 
-template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t>&, const DiffusionWork&, uint8_t*);
-template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint16_t>&, const DiffusionWork&, uint16_t*);
+template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t, WholeColormap<uint8_t>>&, const DiffusionWork&,
+                            uint8_t*);
+template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint16_t, WholeColormap<uint16_t>>&,
+                            const DiffusionWork&, uint16_t*);
+template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t, NearestColorBlocks>&, const DiffusionWork&,
+                            uint8_t*);
+template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint16_t, NearestColorBlocks>&, const DiffusionWork&,
+                            uint16_t*);

@@ -15,11 +15,20 @@ struct ColorPlanes {
     int32_t cols;
 };
 
-// The inverse colour map in the result's own element type (uint8 for up to 256 colours, else
-// uint16), and the colour map in P-bit units, P = max(qm, qe).
+// The whole inverse colour map, built beforehand in the result's own element type (uint8 for
+// up to 256 colours, else uint16).
 template <typename Index>
+struct WholeColormap {
+    const Index* cells;  // 2^(3*qm) cells, each its colour's number
+    int32_t qm;
+    Index at(int32_t r, int32_t g, int32_t b) const { return cells[(r << 2 * qm) + (g << qm) + b]; }
+};
+
+// The inverse colour map (WholeColormap, or one whose at(r, g, b) finds entries on demand)
+// and the colour map in P-bit units, P = max(qm, qe).
+template <typename Index, typename Cells>
 struct ColorLookup {
-    const Index* cells;          // 2^(3*qm) cells, each its colour's number
+    Cells* cells;
     const int32_t* colorValues;  // red, green and blue of colour c at 3c, 3c + 1, 3c + 2
     int32_t qm;
     int32_t qe;
@@ -38,6 +47,6 @@ inline std::size_t lineBufferEntries(int32_t rows) { return 9 * (static_cast<std
 bool diffusesErrors(int32_t qm, int32_t qe);
 
 // Writes the colour number of pixel (i, j) at indices[i + j*rows].
-template <typename Index>
-void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index>& lookup, const DiffusionWork& work,
+template <typename Index, typename Cells>
+void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index, Cells>& lookup, const DiffusionWork& work,
                    Index* indices);

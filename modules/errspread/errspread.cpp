@@ -11,6 +11,7 @@
 #include "host_interface.h"
 #include "invcmap.h"
 #include "module_error.h"
+#include "nearest_color_blocks.h"
 
 namespace {
 
@@ -43,33 +44,55 @@ void interleaveColors(const int32_t* mapInt, int32_t numColors, int32_t* colorVa
         for (int32_t ch = 0; ch < 3; ++ch) colorValues[3 * c + ch] = mapInt[c + ch * numColors];
 }
 
+// Maps of up to 2^18 cells are built whole by the incremental scan, in a few milliseconds.
+// Finer ones (2^21 to 2^30 cells) would cost time and memory of their size whatever the image,
+// so their entries are found for the cells the image reaches, with the same results.
+constexpr int32_t WHOLE_MAP_MAX_QM = 6;
+
+// The whole map is narrowed to the result's own type, so it takes a quarter or half of the
+// cache it would as 32-bit numbers.
+template <typename Index>
+void reduceThroughWholeMap(const ColorPlanes& image, const ErrspreadArgs& args, const int32_t* mapInt,
+                           const int32_t* colorValues, const DiffusionWork& work, Index* out) {
+    const size_t cells = size_t{1} << (3 * args.qm);
+    const auto narrowMap = makeHostBuffer<Index>(cells, OUT_OF_MEMORY_ID);
+    {
+        const auto inverseMap = makeHostBuffer<int32_t>(cells, OUT_OF_MEMORY_ID);
+        const auto distances = makeHostBuffer<uint32_t>(cells, OUT_OF_MEMORY_ID);
+        buildInverseColormap(qlGetM(args.map), mapInt, args.qm, std::max(args.qm, args.qe), distances.get(),
+                             inverseMap.get());
+        std::transform(inverseMap.get(), inverseMap.get() + cells, narrowMap.get(),
+                       [](int32_t c) { return static_cast<Index>(c); });
+    }
+    WholeColormap<Index> whole{narrowMap.get(), args.qm};
+    diffuseErrors(image, ColorLookup<Index, WholeColormap<Index>>{&whole, colorValues, args.qm, args.qe}, work, out);
+}
+
+template <typename Index>
+void reduceThroughBlocks(const ColorPlanes& image, const ErrspreadArgs& args, const int32_t* mapInt,
+                         const int32_t* colorValues, const DiffusionWork& work, Index* out) {
+    NearestColorBlocks blocks(mapInt, qlGetM(args.map), args.qm, std::max(args.qm, args.qe));
+    diffuseErrors(image, ColorLookup<Index, NearestColorBlocks>{&blocks, colorValues, args.qm, args.qe}, work, out);
+}
+
 // The result holds the index buffer's entries directly (for uint8 their low byte), so the
-// per-pixel loops write it without a buffer in between; the inverse map is narrowed to the
-// same type, so it takes a quarter or half of the cache it would as 32-bit numbers.
+// per-pixel loops write it without a buffer in between.
 template <typename Index>
 void reduceInto(const ErrspreadArgs& args, Index* out) {
     const ColorPlanes image = planesOf(args.image);
     const int32_t numColors = qlGetM(args.map);
-    const int32_t bits = std::max(args.qm, args.qe);
-    const size_t cells = size_t{1} << (3 * args.qm);
     const bool diffuse = diffusesErrors(args.qm, args.qe);
-
-    const auto inverseMap = makeHostBuffer<int32_t>(cells, OUT_OF_MEMORY_ID);
     const auto mapInt = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
     const auto tables = makeHostBuffer<int32_t>(diffuse ? 8 * (size_t{1} << args.qe) : 1, OUT_OF_MEMORY_ID);
     const auto lines = makeHostBuffer<int32_t>(diffuse ? lineBufferEntries(image.rows) : 1, OUT_OF_MEMORY_ID);
-    scaleMap(args.map, bits, mapInt.get());
-    {
-        const auto distances = makeHostBuffer<uint32_t>(cells, OUT_OF_MEMORY_ID);
-        buildInverseColormap(numColors, mapInt.get(), args.qm, bits, distances.get(), inverseMap.get());
-    }
-    const auto narrowMap = makeHostBuffer<Index>(cells, OUT_OF_MEMORY_ID);
-    std::transform(inverseMap.get(), inverseMap.get() + cells, narrowMap.get(),
-                   [](int32_t c) { return static_cast<Index>(c); });
+    scaleMap(args.map, std::max(args.qm, args.qe), mapInt.get());
     const auto colorValues = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
     interleaveColors(mapInt.get(), numColors, colorValues.get());
-    const ColorLookup<Index> lookup{narrowMap.get(), colorValues.get(), args.qm, args.qe};
-    diffuseErrors(image, lookup, DiffusionWork{tables.get(), lines.get()}, out);
+    const DiffusionWork work{tables.get(), lines.get()};
+    if (args.qm <= WHOLE_MAP_MAX_QM)
+        reduceThroughWholeMap(image, args, mapInt.get(), colorValues.get(), work, out);
+    else
+        reduceThroughBlocks(image, args, mapInt.get(), colorValues.get(), work, out);
 }
 
 }  // namespace

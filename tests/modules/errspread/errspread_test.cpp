@@ -75,6 +75,8 @@ const ReduceCase reduceCases[] = {
     {1, 40, 3, 12, 4, 8},   {40, 1, 3, 12, 4, 8},    {1, 1, 3, 5, 3, 6},    {23, 19, 3, 300, 4, 9},
     {12, 12, 3, 2, 1, 15},  {12, 12, 3, 64, 5, 3},   {12, 12, 1, 20, 6, 1}, {30, 20, 3, 257, 4, 4},
     {1, 25, 1, 9, 5, 2},
+    // Maps finer than those built whole: their entries are found for the cells the image reaches.
+    {31, 23, 3, 20, 7, 9},  {16, 16, 3, 12, 7, 5},   {1, 9, 1, 6, 7, 7},
 };
 
 TEST(Errspread, EqualsPlainFloydSteinbergAndPlainLookup) {
@@ -90,6 +92,33 @@ TEST(Errspread, EqualsPlainFloydSteinbergAndPlainLookup) {
         EXPECT_EQ(indicesOf(out), referenceReduce(image, map, c.qm, c.qe))
             << c.rows << "x" << c.cols << "x" << c.planes << ", " << c.colors << " colours, Qm " << c.qm << ", Qe "
             << c.qe;
+    }
+}
+
+// The finest map has 2^30 cells; a small image asks for a few of them, and only those cost.
+TEST(Errspread, TheFinestMapOnASmallImageTakesTheNearestColourOfEachCell) {
+    const ColorMap map = randomMap(50, 3);
+    const std::vector<int32_t> mapInt = mapInUnits(map, 10);
+    for (const TestImage& image : {randomImage(1, 1, 3, 4), randomImage(3, 2, 3, 5), uniformImage(2, 2, 77)}) {
+        const pak::CallResult r = reduce(image, map, 10, 4);  // Qe < Qm: each pixel's own cell
+        ASSERT_TRUE(succeeded(r));
+        const std::vector<uint16_t> found = indicesOf(r.output(0));
+        for (int32_t j = 0; j < image.cols; ++j)
+            for (int32_t i = 0; i < image.rows; ++i) {
+                int64_t best = INT64_MAX;
+                uint16_t nearest = 0;
+                for (int32_t c = 0; c < map.rows; ++c) {
+                    int64_t dist = 0;
+                    for (int32_t ch = 0; ch < 3; ++ch) {
+                        const int64_t cell = static_cast<int64_t>(image.channel(ch, i, j) * 1023.0 / 255.0 + 0.5);
+                        const int64_t diff = 2 * int64_t{mapInt[static_cast<size_t>(c + ch * map.rows)]} - (2 * cell + 1);
+                        dist += diff * diff;
+                    }
+                    if (dist < best) best = dist, nearest = static_cast<uint16_t>(c);
+                }
+                EXPECT_EQ(found[static_cast<size_t>(i + j * image.rows)], nearest) << "pixel " << i << ", " << j;
+            }
+        EXPECT_TRUE(succeeded(reduce(image, map, 10, 10)));
     }
 }
 

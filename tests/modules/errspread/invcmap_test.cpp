@@ -6,6 +6,8 @@
 #include <string>
 
 #include "invcmap.h"
+#include "nearest_color_blocks.h"
+#include "call_scope.h"
 #include "reference.h"
 
 namespace {
@@ -72,6 +74,32 @@ TEST(InverseColormap, EqualsExhaustiveSearchForRandomMaps) {
                           << (c.spread == Spread::UNIFORM ? "uniform" : "lattice") << ": cell " << at << " is "
                           << actual[static_cast<size_t>(at < 0 ? 0 : at)] << ", nearest "
                           << expected[static_cast<size_t>(at < 0 ? 0 : at)];
+    }
+}
+
+// The entries found on demand, block by block, are the whole map's, for blocks of one cell up
+// to the whole map and regions of one block up to the whole map.
+TEST(InverseColormap, EntriesFoundOnDemandEqualTheWholeMap) {
+    ql::CallScope scope;
+    uint32_t seed = 100;
+    for (const BuildCase& c : buildCases()) {
+        if (c.qm > 5) continue;  // kept short; the module's own test covers a finer map
+        const std::vector<int32_t> mapInt = randomMap(c, ++seed);
+        const std::vector<int32_t> whole = built(mapInt, c.colors, c.qm, c.p);
+        const int32_t side = 1 << c.qm;
+        for (int32_t blockAxisBits : {0, 1, c.qm / 2, c.qm})
+            for (int32_t regionAxisBits : {0, 1, blockAxisBits}) {
+                NearestColorBlocks blocks(mapInt.data(), c.colors, c.qm, c.p, blockAxisBits, regionAxisBits);
+                std::vector<int32_t> found(whole.size());
+                // Blocks are first met in a scattered order, as an image meets them.
+                for (int32_t k = 0; k < side * side * side; ++k) {
+                    const int32_t cell = static_cast<int32_t>((int64_t{k} * 40503) % (side * side * side));
+                    found[static_cast<size_t>(cell)] = blocks.at(cell / (side * side), cell / side % side, cell % side);
+                }
+                ASSERT_EQ(firstDifference(found, whole), -1)
+                    << "qm " << c.qm << ", p " << c.p << ", " << c.colors << " colours, block bits " << blockAxisBits
+                    << ", region bits " << regionAxisBits;
+            }
     }
 }
 
