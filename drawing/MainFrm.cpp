@@ -95,6 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), Beep([] { QApplicat
     FormCreate();
     connectHandlers();
     setUpView();
+    setUpTextTool();
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }

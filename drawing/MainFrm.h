@@ -26,6 +26,8 @@
 #include "RecentFiles.h"
 #include "PaintBox.h"
 #include "StatusBar.h"
+#include "TextBox.h"
+#include "TextToolBar.h"
 #include "UpDown.h"
 
 #include <QImage>
@@ -115,6 +117,10 @@ public:
     QToolButton* sbFloodFill;
     QToolButton* sbColorPicker;
     QToolButton* sbEraser;
+    QToolButton* sbText;
+    // The text tool's box over the drawing surface and its floating tool bar (MainFrmText.cpp).
+    doodle::TextBox* TextBox1 = nullptr;
+    doodle::TextToolBar* TextToolBar1 = nullptr;
     std::vector<QImage> ImageList1;
     QLabel* Label1;
     doodle::ListBox* RgGrpFillOptions;
@@ -139,6 +145,8 @@ public:
     doodle::FlipRotateDialog FlipRotateDialog1;
     // Asked for a custom colour when a colour grid cell is double-clicked.
     doodle::ColorDialog ColorDialog1;
+    // The text tool's font, from the text tool bar's button.
+    doodle::FontDialog FontDialog1;
     // The platform's default beep, sounded when the window closes.
     std::function<void()> Beep;
     // The conversation with the shell's program manager.
@@ -299,6 +307,23 @@ private:
     void pickColour(Qt::MouseButton button, doodle::Point at);
     void fillSurface(Qt::MouseButton button, doodle::Point at);
     void eraseTo(doodle::Point to);
+
+    // The text tool (MainFrmText.cpp). The typed text becomes pixels of the picture, one undo
+    // step, when another tool is chosen, the picture is clicked outside the box, or the picture
+    // is saved, printed or copied; Esc drops it.
+public:
+    bool TextPending() const { return textPending_; }
+    void commitText();
+    void dropText();
+
+private:
+    void setUpTextTool();
+    void textMouseDown(doodle::Point at);
+    void textMouseMove(doodle::Point to);
+    void textMouseUp();
+    void applyTextStyle();
+    void textFontDialog();
+    bool textPending_ = false;
     doodle::Bitmap noPicture_;  // drawn on only until the surface exists
     doodle::Canvas canvas_{noPicture_};
     // What the band now on the picture was drawn with.

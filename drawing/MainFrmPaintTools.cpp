@@ -1,4 +1,5 @@
-// TMainForm: the painting tools (flood fill, colour picker, eraser) and custom colours.
+// TMainForm: the painting tools (flood fill, colour picker, eraser; the text tool has its own
+// file) and custom colours.
 #include "MainFrm.h"
 
 #include "EraserStroke.h"
@@ -40,14 +41,17 @@ void TMainForm::pickColour(Qt::MouseButton button, Point at) {
 void TMainForm::paintToolMouseDown(Qt::MouseButton button, Point at) {
     if (CurrentTool == TPadTool::ptFloodFill) fillSurface(button, at);
     if (CurrentTool == TPadTool::ptEraser) eraseTo(at);
+    if (CurrentTool == TPadTool::ptText) textMouseDown(at);
 }
 
 void TMainForm::paintToolMouseMove(Point to) {
     if (CurrentTool == TPadTool::ptEraser) eraseTo(to);
+    if (CurrentTool == TPadTool::ptText) textMouseMove(to);
 }
 
 void TMainForm::paintToolMouseUp() {
     if (CurrentTool == TPadTool::ptEraser) recordPictureChange(strokeRect_);
+    if (CurrentTool == TPadTool::ptText) textMouseUp();
 }
 
 // The brush's style with the inner colour, or the border colour with the right button, in

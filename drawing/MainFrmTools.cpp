@@ -59,6 +59,7 @@ void TMainForm::eraseBand() {
 bool TMainForm::bandOnPicture() const { return SelectionShown || (Dragging && isShapeTool(CurrentTool)); }
 
 Bitmap TMainForm::pictureWithoutBand() {
+    commitText();  // what is saved, printed or copied holds the text being typed
     Bitmap copy = Picture();
     if (!bandOnPicture()) return copy;
     // The one routine that removes the band, run on the copy; the canvas goes back to the
@@ -98,6 +99,7 @@ void TMainForm::ApplyToolAttributes() {
     if (!selecting && RgGrpFillOptions->currentRow() != NoBrushIndex)
         canvas_.brush().colour = colourOf(pnlFgBgInner->Color());
     if (!selecting) canvas_.pen().colour = colourOf(pnlFgBgBorder->Color());
+    applyTextStyle();
 }
 
 void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
@@ -160,6 +162,7 @@ void TMainForm::imgDrawingPadMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int
 }
 
 void TMainForm::chooseTool(TPadTool tool) {
+    commitText();
     // The outline is removed while the selection tool is still current, with its own pen.
     if (SelectionShown && tool != TPadTool::ptRectSelect) {
         eraseBand();
@@ -167,6 +170,7 @@ void TMainForm::chooseTool(TPadTool tool) {
     }
     CurrentTool = tool;
     ApplyToolAttributes();
+    TextToolBar1->setVisible(tool == TPadTool::ptText);
     showChosenTool();
     showSelectionSize();
 }

@@ -33,6 +33,7 @@ void TMainForm::setZoom(Zoom zoom, QPointF viewAnchor) {
     const QPointF anchored((across->value() + viewAnchor.x()) / scale, (down->value() + viewAnchor.y()) / scale);
     imgDrawingPad->setZoom(zoom);
     pbPasteBox->setZoom(zoom);
+    TextBox1->setZoom(zoom);
     sbxMain->widget()->resize(imgDrawingPad->size());
     across->setValue(int(std::lround(anchored.x() * zoom.scale() - viewAnchor.x())));
     down->setValue(int(std::lround(anchored.y() * zoom.scale() - viewAnchor.y())));

@@ -24,8 +24,9 @@ inline constexpr std::array<ToolButtonInfo, 6> toolButtons = {{
 
 // The painting tools' buttons, in a bar of their own beside the first; their pictures follow
 // the six in ImageList1 and their tags are their tools' ordinals too.
-inline constexpr std::array<ToolButtonInfo, 3> paintToolButtons = {{
+inline constexpr std::array<ToolButtonInfo, 4> paintToolButtons = {{
     {&TMainForm::sbFloodFill, "sbFloodFill", "Fill With Color", TPadTool::ptFloodFill},
     {&TMainForm::sbColorPicker, "sbColorPicker", "Pick Color", TPadTool::ptColorPicker},
     {&TMainForm::sbEraser, "sbEraser", "Eraser", TPadTool::ptEraser},
+    {&TMainForm::sbText, "sbText", "Text", TPadTool::ptText},
 }};
