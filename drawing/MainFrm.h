@@ -356,8 +356,8 @@ private:
     // Some display servers tell only the focused window of clipboard changes: Paste is
     // checked again whenever the window becomes active.
     void changeEvent(QEvent* event) override;
-    // In the pen width field the Edit menu's Ctrl+X, Ctrl+C and Ctrl+V go to their items while
-    // these are enabled, before the field's own; Ctrl+Z stays the field's undo.
+    // In the pen width field the Edit menu's Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A go to their items
+    // while these are enabled, before the field's own; Ctrl+Z stays the field's undo.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void connectPasteBox();
     void updatePasteItem();

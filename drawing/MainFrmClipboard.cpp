@@ -30,7 +30,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Edit1 || event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
     // Taken from the field unaccepted, the key goes on to the window's shortcuts.
     const QKeySequence typed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* item : {mmiCut, mmiCopy, mmiPaste})
+    for (const QAction* item : {mmiCut, mmiCopy, mmiPaste, mmiSelectAll})
         if (item->isEnabled() && item->shortcuts().contains(typed)) return true;
     return false;
 }

@@ -251,6 +251,19 @@ TEST_F(PictureTest, StretchAndSkewChangeTheSizeAndUndoExactly) {
     EXPECT_FALSE(form->History().canUndo());
 }
 
+TEST_F(PictureTest, StretchingASelectionGrowsItsBlockFromTheCornerClippedAtThePicturesEdge) {
+    select({19, 9}, {30, 16});  // interior 9 x 5 at (20, 10)
+    stretchSkew(300, 50, false);  // to 27 x 3 (2.5 rounded up)
+    const Bitmap block = doodle::stretched(doodle::copyPart(pattern(), {20, 10, 29, 15}), 27, 3, doodle::StretchFilter::nearest);
+    Bitmap expected = pattern();
+    doodle::fillPart(expected, {20, 10, 29, 15}, colours::white);
+    doodle::placePart(expected, block, 20, 10);  // reaches past the right edge
+    EXPECT_EQ(form->DragEnd, (doodle::Point{48, 14}));
+    EXPECT_EQ(pictureBeneathOutline(), expected);
+    undo();
+    EXPECT_EQ(picture(), pattern());
+}
+
 TEST_F(PictureTest, StretchAndSkewRefuseWhatNoPictureCouldHold) {
     errors.clear();
     stretchSkew(100, 100, true, 89, 89);

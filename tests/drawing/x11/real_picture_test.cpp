@@ -7,6 +7,7 @@
 #include "real_window_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,11 +74,14 @@ TEST_F(RealPictureTest, SelectAllCropAndRotateByShortcutsAndTheSavedFileIsTurned
     form->OpenAtStart(path);
     ASSERT_EQ(form->Picture(), original);
 
+    // Ctrl+A reaches Select All also from the pen width field, as Ctrl+X, C and V do.
+    form->Edit1->setFocus();
     type({"ctrl+a"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->SelectionShown; }, WaitMs));
     type({"ctrl+shift+x"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SelectionShown; }, WaitMs));
     EXPECT_EQ(form->Picture(), original);  // the whole picture was the selection
+    EXPECT_EQ(form->Edit1->text(), "1");
 
     answerDialogWith({"Down", "Down", "Return"});
     type({"ctrl+r"});
