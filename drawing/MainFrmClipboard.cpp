@@ -82,6 +82,7 @@ void TMainForm::mmiPasteClick() {
     if (SelectionShown) {
         eraseBand();
         SelectionShown = false;
+        Dragging = false;  // a selection drag in progress ends with its outline
     }
     *PasteBitmap = std::move(picture);
     PastePending = true;

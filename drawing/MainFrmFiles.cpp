@@ -76,6 +76,7 @@ void TMainForm::LoadPicture(const QString& path) {
     FileName = path;
     stbMain->setPanelText(0, FileName);
     SelectionShown = false;
+    Dragging = false;  // as in New
     Modified = false;
     startHistory();
     rememberRecentFile(path);
@@ -89,6 +90,7 @@ void TMainForm::mmiNewFileClick() {
     FileName.clear();
     stbMain->setPanelText(0, QString());
     SelectionShown = false;
+    Dragging = false;  // a drag in progress ends: its band went with the old contents
     ApplyToolAttributes();
     Modified = false;
     startHistory();

@@ -593,6 +593,76 @@ TEST_F(ClipboardTest, TheFileThePageAndTheClipboardNeverCarryABand) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A command that takes the band off the picture in the middle of a drag (New and Open replace
+// the picture under it, Paste removes the selection outline) ends the drag: the moves and the
+// release that follow draw no band back and leave nothing of it behind.
+TEST_F(ClipboardTest, CommandsInTheMiddleOfADragEndItWithoutATrace) {
+    QTemporaryDir dir;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto key = [](QKeyCombination keys) { QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers()); };
+    const QString opened = dir.filePath("opened.png");
+    ASSERT_TRUE(pattern(1024, 768, 9).toImage().save(opened));
+    form->OpenDialog.setScript([&](doodle::FileDialog& d) {
+        d.FileName = opened;
+        return true;
+    });
+    const struct {
+        const char* name;
+        QToolButton* tool;
+        QKeyCombination keys;
+        std::function<Bitmap()> expected;
+    } cases[] = {
+        {"New during a rectangle drag", form->sbRectangle, Qt::CTRL | Qt::Key_N, [] { return whitePicture(); }},
+        {"Open during an ellipse drag", form->sbEllipse, Qt::CTRL | Qt::Key_O, [] { return pattern(1024, 768, 9); }},
+        {"Paste during a selection drag", form->sbRectSelect, Qt::CTRL | Qt::Key_V, [&] { return original; }},
+    };
+    clickListRow(form->RgGrpFillOptions, 0);  // filled figures: more of a band to leave behind
+    for (const auto& c : cases) {
+        patternPicture();
+        putOnClipboard(pattern(20, 20, 4));
+        chooseTool(c.tool);
+        press({100, 100});
+        move({400, 300});
+        key(c.keys);
+        move({500, 350});
+        release({500, 350});
+        EXPECT_EQ(picture(), c.expected()) << c.name;
+        chooseTool(form->sbLine);
+        EXPECT_EQ(picture(), c.expected()) << c.name << ", after another tool was chosen";
+        if (form->PastePending) click({900, 700});
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Ctrl+X in the middle of a shape drag cuts from beneath the rubber band: the interior goes
+// white under it, and the band moves on over the cut picture without leaving a trace.
+TEST_F(ClipboardTest, CutInTheMiddleOfADragWhitensBeneathTheRubberBand) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    patternPicture();
+    form->recordPictureChange({0, 0, 1024, 768});  // the history starts from the pattern
+    clickListRow(form->RgGrpFillOptions, 0);
+    typePenWidth("9");
+    chooseTool(form->sbRectangle);
+    press({100, 100});
+    move({400, 300});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(clipboardBitmap(), part(original, 101, 101, 298, 198));
+    Bitmap cut = original;
+    for (int y = 101; y < 299; ++y)
+        for (int x = 101; x < 399; ++x) cut.setPixel(x, y, colours::white);
+    move({450, 320});
+    QTemporaryDir dir;
+    form->FileName = dir.filePath("cut.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Bitmap::fromImage(QImage(form->FileName)), cut) << "the band left a trace";
+    release({450, 320});
+    form->mmiUndo->trigger();  // the final rectangle
+    EXPECT_EQ(picture(), cut);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Each item of the Edit and File menus that this window adds reaches its handler.
 TEST_F(ClipboardTest, CutCopyPasteAndPrintReachTheirHandlers) {
     patternPicture();

@@ -105,6 +105,16 @@ TEST_F(FilesTest, SaveWithoutANameOpensSaveAsAndATypedNameBecomesJpeg) {
 // Through the real dialogs: PNG is offered in both, and a name typed without extension in Save
 // As is written in the format of the type chosen.
 TEST_F(FilesTest, SaveAsWritesATypedNameInTheChosenTypesFormat) {
+    // Acts on the real file dialog once it is up, as the user would, and notes the types offered.
+    QStringList offered;
+    const auto whenUp = [&](std::function<void(QFileDialog&)> act) {
+        QTimer::singleShot(0, [&offered, act] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            offered = shown->nameFilters();
+            act(*shown);
+        });
+    };
     struct Case {
         const char* type;
         const char* file;
@@ -116,28 +126,19 @@ TEST_F(FilesTest, SaveAsWritesATypedNameInTheChosenTypesFormat) {
         {"All files (*)", "typed.jpg", "\xFF\xD8"},
     };
     for (const Case& c : cases) {
-        QStringList offered;
-        QTimer::singleShot(0, [&] {
-            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(shown, nullptr);
-            offered = shown->nameFilters();
-            shown->setDirectory(dir.path());
-            shown->selectNameFilter(c.type);
-            shown->selectFile("typed");
-            QMetaObject::invokeMethod(shown, "accept");
+        whenUp([&](QFileDialog& shown) {
+            shown.setDirectory(dir.path());
+            shown.selectNameFilter(c.type);
+            shown.selectFile("typed");
+            QMetaObject::invokeMethod(&shown, "accept");
         });
         form->mmiSaveAs->trigger();
-        EXPECT_TRUE(offered.contains("PNG files (*.png)")) << offered.join(", ").toStdString();
+        EXPECT_EQ(offered.value(3), "PNG files (*.png)") << offered.join(", ").toStdString();
         EXPECT_EQ(form->FileName, path(c.file)) << c.type;
         EXPECT_TRUE(fileBytes(path(c.file)).startsWith(c.signature)) << c.type;
     }
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
-        offered = shown->nameFilters();
-        shown->reject();
-    });
+    offered.clear();
+    whenUp([](QFileDialog& shown) { shown.reject(); });
     form->mmiOpenFile->trigger();
     EXPECT_EQ(offered.value(3), "PNG files (*.png)");
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

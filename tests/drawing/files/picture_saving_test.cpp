@@ -1,9 +1,9 @@
 // Reading and writing picture files: round trips, the encoder and decoder settings, file-name
-// rules, saves that fail without harming the old file, and hostile files.
+// rules, and saves that fail without harming the old file.
 #include <gtest/gtest.h>
 
-#include "PictureFiles.h"
 #include "jpeg_reference.h"
+#include "picture_files_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,168 +31,6 @@ namespace {
 using doodle::PictureError;
 using doodle::writePicture;
 
-// ---- fixtures -------------------------------------------------------------------------------
-
-// Smooth gradients with a few hard edges: JPEG keeps it close, and any swapped channel, flipped
-// row or shifted column shows.
-QImage testPattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int r = x * 255 / std::max(1, width - 1);
-            const int g = y * 255 / std::max(1, height - 1);
-            const int b = (x / 16 + y / 16) % 2 ? 200 : 40;
-            image.setPixel(x, y, qRgb(r, g, b));
-        }
-    return image;
-}
-
-// Pseudo-random pixels: large when compressed, and exact round trips cannot pass by luck.
-QImage noisePattern(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    unsigned state = 12345;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1103515245u + 12345u;
-            image.setPixel(x, y, qRgb((state >> 8) & 255, (state >> 16) & 255, (state >> 24) & 255));
-        }
-    return image;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-void putLittle(QByteArray& bytes, int at, std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
-void putBig(QByteArray& bytes, int at, std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((value >> (8 * (count - 1 - i))) & 0xff);
-}
-
-std::uint32_t little(const QByteArray& bytes, int at, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// A 24-bit BMP built by hand from the file format's layout: 14-byte file header, 40-byte info
-// header, bottom-up rows (top-down when topDown) padded to 4 bytes, blue-green-red order.
-QByteArray handMadeBitmap(const QImage& image, bool topDown) {
-    const int stride = (image.width() * 3 + 3) / 4 * 4;
-    QByteArray bytes(54 + stride * image.height(), '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    putLittle(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
-    putLittle(bytes, 10, 54, 4);
-    putLittle(bytes, 14, 40, 4);
-    putLittle(bytes, 18, static_cast<std::uint32_t>(image.width()), 4);
-    putLittle(bytes, 22, static_cast<std::uint32_t>(topDown ? -image.height() : image.height()), 4);
-    putLittle(bytes, 26, 1, 2);
-    putLittle(bytes, 28, 24, 2);
-    for (int y = 0; y < image.height(); ++y) {
-        const int fileRow = topDown ? y : image.height() - 1 - y;
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            const int at = 54 + fileRow * stride + x * 3;
-            bytes[at] = static_cast<char>(qBlue(c));
-            bytes[at + 1] = static_cast<char>(qGreen(c));
-            bytes[at + 2] = static_cast<char>(qRed(c));
-        }
-    }
-    return bytes;
-}
-
-// Plain bitwise CRC-32 as PNG chunks use it, so patched headers stay well-formed.
-std::uint32_t crc32(const QByteArray& bytes, int from, int count) {
-    std::uint32_t crc = 0xffffffffu;
-    for (int i = from; i < from + count; ++i) {
-        crc ^= static_cast<std::uint8_t>(bytes[i]);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ ((crc & 1) ? 0xedb88320u : 0);
-    }
-    return ~crc;
-}
-
-// IHDR follows the 8-byte signature: length(4) "IHDR"(4) width(4) height(4) ... crc.
-QByteArray withPngSize(QByteArray png, std::uint32_t width, std::uint32_t height) {
-    putBig(png, 16, width, 4);
-    putBig(png, 20, height, 4);
-    putBig(png, 29, crc32(png, 12, 17), 4);
-    return png;
-}
-
-// The start-of-frame segment holds height then width, each 16 bits, after marker, length, precision.
-QByteArray withJpegSize(QByteArray jpeg, std::uint32_t width, std::uint32_t height) {
-    const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
-    if (sof < 0) return {};
-    putBig(jpeg, static_cast<int>(sof + 5), height, 2);
-    putBig(jpeg, static_cast<int>(sof + 7), width, 2);
-    return jpeg;
-}
-
-// ---- comparisons ----------------------------------------------------------------------------
-
-::testing::AssertionResult samePixels(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", expected "
-                                             << expected.width() << "x" << expected.height();
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if ((actual.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
-                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") differs";
-    return ::testing::AssertionSuccess();
-}
-
-struct ChannelError {
-    double mean = 0;
-    int worst = 0;
-};
-
-ChannelError channelError(const QImage& a, const QImage& b) {
-    long long total = 0;
-    ChannelError e;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
-                total += std::abs(d);
-                e.worst = std::max(e.worst, std::abs(d));
-            }
-        }
-    e.mean = static_cast<double>(total) / (3.0 * a.width() * a.height());
-    return e;
-}
-
-std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }
-
-// The picture read back as an image, for comparisons with the pictures the tests wrote.
-QImage readBack(const QString& path) { return doodle::readPicture(path).toImage(); }
-
-std::string messageOf(const QString& path) {
-    try {
-        doodle::readPicture(path);
-    } catch (const PictureError& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
-
-class PictureFiles : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-};
-
 // ---- file names -----------------------------------------------------------------------------
 
 TEST(PictureFileNames, JpegNamesByTheLastDotOfTheFileNameIgnoringCase) {
@@ -219,7 +57,7 @@ TEST_F(PictureFiles, UnknownExtensionsAreRefusedWithTheExtensionAsWritten) {
         {"noextension", "Unknown picture file extension (.)"},
     };
     for (const auto& c : cases) {
-        writeBytes(path(c.name), handMadeBitmap(testPattern(4, 4), false));
+        writeBytes(path(c.name), bitmapFileOf(testPattern(4, 4), false));
         EXPECT_EQ(messageOf(path(c.name)), c.message) << c.name;
     }
 }
@@ -275,7 +113,7 @@ TEST_F(PictureFiles, EachNameReceivesItsFormatAndReadsBackExactly) {
 TEST_F(PictureFiles, HandMadeBitmapsReadInBothRowOrders) {
     const QImage original = noisePattern(5, 3);
     for (bool topDown : {false, true}) {
-        writeBytes(path("h.bmp"), handMadeBitmap(original, topDown));
+        writeBytes(path("h.bmp"), bitmapFileOf(original, topDown));
         EXPECT_TRUE(samePixels(readBack(path("h.bmp")), original)) << "top-down " << topDown;
     }
 }
@@ -536,100 +374,6 @@ TEST_F(PictureFiles, ASaveWritesInPlaceOnlyWhereTheFolderAllowsNoNewFile) {
         ASSERT_TRUE(QFile::setPermissions(locked, openFolder));
     }
     EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.bmp", "b.jpg", "c.png"}));
-}
-
-// ---- hostile files --------------------------------------------------------------------------
-
-struct HostileCase {
-    std::string label;
-    QByteArray bytes;
-    std::string message;
-};
-
-std::vector<HostileCase> truncations(const std::string& kind, const QByteArray& valid, const std::string& message,
-                                     std::initializer_list<qsizetype> lengths) {
-    std::vector<HostileCase> cases;
-    for (qsizetype length : lengths)
-        cases.push_back({kind + " truncated to " + std::to_string(length), valid.left(length), message});
-    return cases;
-}
-
-std::vector<HostileCase> bitmapCases() {
-    const QByteArray valid = handMadeBitmap(noisePattern(40, 30), false);
-    const std::string invalid = "Bitmap image is not valid";
-    std::vector<HostileCase> cases = truncations("bmp", valid, invalid, {0, 1, 2, 13, 14, 30, 53, 54, 200, valid.size() - 200});
-    struct Field {
-        int at;
-        std::uint32_t value;
-        int count;
-    };
-    auto patched = [&](const std::string& label, std::initializer_list<Field> fields) {
-        QByteArray bytes = valid;
-        for (const Field& f : fields) putLittle(bytes, f.at, f.value, f.count);
-        cases.push_back({"bmp " + label, bytes, invalid});
-    };
-    cases.push_back({"bmp with PNG magic", QByteArray("\x89PNG\r\n\x1a\n", 8) + valid.mid(8), invalid});
-    patched("100000 x 100000", {{18, 100000, 4}, {22, 100000, 4}});
-    patched("width 2^30 (byte count overflows)", {{18, 0x40000000u, 4}});
-    patched("width -1", {{18, 0xffffffffu, 4}});
-    patched("height INT_MIN", {{22, 0x80000000u, 4}});
-    patched("height 10000 in a small file", {{22, 10000, 4}});
-    patched("zero width", {{18, 0, 4}});
-    patched("header size 2^31", {{14, 0x80000000u, 4}});
-    patched("64 bits per pixel", {{28, 64, 2}});
-    return cases;
-}
-
-std::vector<HostileCase> pngCases(const QByteArray& valid) {
-    const std::string invalid = "PNG image is not valid";
-    std::vector<HostileCase> cases =
-        truncations("png", valid, invalid, {0, 4, 8, 20, 33, 60, valid.size() / 2, valid.size() - 13});
-    cases.push_back({"png with BMP magic", QByteArray("BM") + valid.mid(2), invalid});
-    cases.push_back({"png 100000 x 100000", withPngSize(valid, 100000, 100000), invalid});
-    cases.push_back({"png 2^31-1 square (byte count overflows)", withPngSize(valid, 0x7fffffff, 0x7fffffff), invalid});
-    QByteArray badCrc = valid;
-    badCrc[30] = static_cast<char>(badCrc[30] ^ 0x55);
-    cases.push_back({"png with a broken header checksum", badCrc, invalid});
-    return cases;
-}
-
-std::vector<HostileCase> jpegCases(const QByteArray& valid) {
-    std::vector<HostileCase> cases;
-    cases.push_back({"jpeg empty", QByteArray(), jpegError(JERR_INPUT_EMPTY)});
-    for (qsizetype length : {qsizetype{1}, qsizetype{2}, qsizetype{100}, qsizetype{400}, valid.size() / 2, valid.size() - 2})
-        cases.push_back({"jpeg truncated to " + std::to_string(length), valid.left(length),
-                         jpegError(JWRN_JPEG_EOF)});
-    cases.push_back({"jpeg with BMP magic", QByteArray("BM") + valid.mid(2), jpegError(JERR_NO_SOI)});
-    cases.push_back({"jpeg 30000 x 30000", withJpegSize(valid, 30000, 30000), jpegError(JERR_IMAGE_TOO_BIG)});
-    cases.push_back({"jpeg 65535 x 65535 (byte count overflows)", withJpegSize(valid, 65535, 65535),
-                     jpegError(JERR_IMAGE_TOO_BIG)});
-    cases.push_back({"jpeg zero width", withJpegSize(valid, 0, 16), jpegError(JERR_EMPTY_IMAGE)});
-    QByteArray scrambled = valid;
-    for (qsizetype i = valid.size() / 2; i < valid.size() / 2 + 64; ++i) scrambled[i] = static_cast<char>(0xff);
-    cases.push_back({"jpeg with scrambled data", scrambled, "<any JPEG error>"});
-    return cases;
-}
-
-TEST_F(PictureFiles, HostileFilesAreRefusedWithTheReadersMessage) {
-    writePicture(noisePattern(40, 30), path("valid.png"));
-    writePicture(noisePattern(40, 30), path("valid.jpg"));
-    const struct {
-        const char* name;
-        std::vector<HostileCase> cases;
-    } kinds[] = {
-        {"bad.bmp", bitmapCases()},
-        {"bad.png", pngCases(readBytes(path("valid.png")))},
-        {"bad.jpg", jpegCases(readBytes(path("valid.jpg")))},
-    };
-    for (const auto& kind : kinds)
-        for (const HostileCase& c : kind.cases) {
-            writeBytes(path(kind.name), c.bytes);
-            const std::string message = messageOf(path(kind.name));
-            if (c.message == "<any JPEG error>")
-                EXPECT_TRUE(message.starts_with("JPEG error #")) << c.label << ": " << message;
-            else
-                EXPECT_EQ(message, c.message) << c.label;
-        }
 }
 
 }  // namespace
