@@ -46,6 +46,8 @@ void TMainForm::mmiCutClick() { CopySelection(true); }
 void TMainForm::mmiCopyClick() { CopySelection(false); }
 
 Rect TMainForm::selectionInterior() const {
+    // Select All's outline lies on the picture's border pixels, and all of the picture is selected.
+    if (allSelected_ && SelectionShown) return {0, 0, imgDrawingPad->Picture().width(), imgDrawingPad->Picture().height()};
     const int x0 = std::min(DragStart.x, DragEnd.x), y0 = std::min(DragStart.y, DragEnd.y);
     const int w = std::abs(DragEnd.x - DragStart.x), h = std::abs(DragEnd.y - DragStart.y);
     return {x0 + 1, y0 + 1, x0 + w - 1, y0 + h - 1};
