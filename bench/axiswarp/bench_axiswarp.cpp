@@ -139,6 +139,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     for (bool colour : {false, true})
         for (int kernel = 0; kernel < 3; ++kernel)
             for (int pad = 0; pad < 2; ++pad) {
