@@ -1,12 +1,12 @@
 // Doodlebox: the program entry. The first window created is the main window; closing it ends
 // the program (the About dialog belongs to it and does not keep the program running).
+#include "FileNames.h"
 #include "MainFrm.h"
 #include "PictureFiles.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,16 +21,20 @@ bool isSet(const char* variable) {
 
 // doodlebox --save-copy-as COPY PICTURE: the picture read and written as saving from the
 // window would, without a window; for scripts and for checking an installed program.
+int saveCopyUsage() {
+    std::fputs("Usage: doodlebox --save-copy-as COPY PICTURE\n", stderr);
+    return EXIT_FAILURE;
+}
+
 int saveCopy(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("Usage: doodlebox --save-copy-as COPY PICTURE\n", stderr);
-        return EXIT_FAILURE;
-    }
+    if (argc != 4) return saveCopyUsage();
     if (!isSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    if (argc != 4) return saveCopyUsage();  // a name Qt took for one of its options
+    // Qt has taken its own options out of argv; names keep their bytes (FileNames.h).
     try {
-        doodle::writePicture(doodle::readPicture(arguments.at(3)).toImage(), arguments.at(2));
+        doodle::writePicture(doodle::readPicture(doodle::decodeFileName(argv[3])).toImage(),
+                             doodle::decodeFileName(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "doodlebox: %s\n", e.what());
         return EXIT_FAILURE;
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
     AboutBox = &aboutBox;
 
     mainForm.show();
-    const QStringList arguments = application.arguments();
-    if (arguments.size() > 1) mainForm.OpenAtStart(arguments.at(1));
+    // Qt has taken its own options out of argv; the name keeps its bytes (FileNames.h).
+    if (argc > 1) mainForm.OpenAtStart(doodle::decodeFileName(argv[1]));
 
     const int result = application.exec();
     AboutBox = nullptr;

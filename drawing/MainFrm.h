@@ -382,6 +382,8 @@ private:
     void updateRecentFilesMenu();
     doodle::RecentFiles recentFiles_;
     std::optional<doodle::PictureSize> newPictureSize_;
+    // The outline shown is Select All's, whose interior is all of the picture.
+    bool allSelected_ = false;
 
     // The program group.
     void RegisterProgramGroup();

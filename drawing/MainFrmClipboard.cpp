@@ -6,6 +6,7 @@
 #include "PictureFiles.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 using namespace doodle;
@@ -46,6 +48,8 @@ void TMainForm::mmiCutClick() { CopySelection(true); }
 void TMainForm::mmiCopyClick() { CopySelection(false); }
 
 Rect TMainForm::selectionInterior() const {
+    // Select All's outline lies on the picture's border pixels, and all of the picture is selected.
+    if (allSelected_ && SelectionShown) return {0, 0, imgDrawingPad->Picture().width(), imgDrawingPad->Picture().height()};
     const int x0 = std::min(DragStart.x, DragEnd.x), y0 = std::min(DragStart.y, DragEnd.y);
     const int w = std::abs(DragEnd.x - DragStart.x), h = std::abs(DragEnd.y - DragStart.y);
     return {x0 + 1, y0 + 1, x0 + w - 1, y0 + h - 1};
@@ -73,11 +77,39 @@ void TMainForm::CopySelection(bool Cut) {
     if (band) eraseBand();
 }
 
+namespace {
+
+// Data no image reader could decode goes through the picture readers, so that the message says
+// why (the picture's size, the reader's own complaint) instead of blaming the clipboard.
+Bitmap decodeUndecoded(const ClipboardPicture& pasted) {
+    const std::optional<PictureFormat> format = formatOfMimeType(pasted.undecodedFormat);
+    QString reason = QString("cannot read its %1 data").arg(pasted.undecodedFormat);
+    if (format) {
+        QByteArray bytes = pasted.undecoded;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            return decodePicture(buffer, *format);
+        } catch (const PictureError& error) {
+            reason = QString::fromStdString(error.what());
+        }
+    }
+    throw PictureError(QString("The clipboard's picture is too large or damaged: %1").arg(reason));
+}
+
+Bitmap pictureOf(const ClipboardPicture& pasted) {
+    if (!pasted.image.isNull()) return Bitmap::fromImage(pasted.image);
+    if (!pasted.file.isEmpty()) return readPicture(pasted.file);
+    return decodeUndecoded(pasted);
+}
+
+}  // namespace
+
 void TMainForm::mmiPasteClick() {
     const BusyCursor busy;
     // Everything that can fail happens first, so a failure changes nothing.
     const ClipboardPicture pasted = clipboard::getBitmap();
-    Bitmap picture = pasted.image.isNull() ? readPicture(pasted.file) : Bitmap::fromImage(pasted.image);
+    Bitmap picture = pictureOf(pasted);
     pbPasteBox->setEnabled(true);
     if (SelectionShown) {
         eraseBand();

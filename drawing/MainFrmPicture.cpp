@@ -67,11 +67,16 @@ void TMainForm::changeInPlace(void (*operation)(Bitmap&, const Rect&)) {
 void TMainForm::changeByMaking(const std::function<Bitmap(const Bitmap&)>& make) {
     const Rect target = pictureTarget();
     if (Dragging || target.isEmpty()) return;
-    if (!SelectionShown) {
-        replacePicture(make(Picture()));
+    if (target != wholeOf(Picture())) {
+        placeInSelection(target, make(partWithoutBand(target)));
         return;
     }
-    placeInSelection(target, make(partWithoutBand(target)));
+    // A selection of all of the picture changes the picture itself, which would otherwise lose
+    // what a block of another size does not cover; the new picture is all selected again.
+    const bool selected = SelectionShown;
+    removeSelectionOutline();
+    replacePicture(make(Picture()));
+    if (selected) mmiSelectAllClick();
 }
 
 void TMainForm::placeInSelection(const Rect& interior, const Bitmap& block) {
@@ -82,6 +87,7 @@ void TMainForm::placeInSelection(const Rect& interior, const Bitmap& block) {
     recordPictureChange(changed);
     DragStart = {interior.left - 1, interior.top - 1};
     DragEnd = {interior.left + block.width() + 1, interior.top + block.height() + 1};
+    allSelected_ = false;
     eraseBand();  // the outline, drawn as before, now round the block
     showSelectionSize();
     Modified = true;
@@ -110,10 +116,12 @@ void TMainForm::mmiSelectAllClick() {
     if (Dragging) return;
     if (CurrentTool != TPadTool::ptRectSelect) chooseTool(TPadTool::ptRectSelect);
     else if (SelectionShown) eraseBand();
-    // The outline runs just outside the picture, so its interior is all of the picture.
-    DragStart = {-1, -1};
-    DragEnd = {Picture().width() + 1, Picture().height() + 1};
+    // The outline on the picture's border pixels; its interior is all of the picture all the
+    // same (selectionInterior), so nothing of the picture is left out.
+    DragStart = {0, 0};
+    DragEnd = {Picture().width(), Picture().height()};
     SelectionShown = true;
+    allSelected_ = true;
     drawBand();
     showSelectionSize();
 }
@@ -121,6 +129,11 @@ void TMainForm::mmiSelectAllClick() {
 void TMainForm::mmiCropClick() {
     const Rect interior = pictureTarget();
     if (Dragging || !SelectionShown || interior.isEmpty()) return;
+    if (interior == wholeOf(Picture())) {  // the picture stays as it is; the selection is used up
+        removeSelectionOutline();
+        showSelectionSize();
+        return;
+    }
     Bitmap part = partWithoutBand(interior);
     eraseBand();
     SelectionShown = false;

@@ -106,6 +106,7 @@ void TMainForm::imgDrawingPadMouseDown(Qt::MouseButton Button, Qt::KeyboardModif
     // The picker only looks at the picture.
     if (CurrentTool == TPadTool::ptColorPicker) return pickColour(Button, {X, Y});
     Modified = true;
+    allSelected_ = false;  // a new selection, if any, is the one dragged now
     // A second button pressed during a drag restarts it; its rubber band goes first.
     if (Dragging && isShapeTool(CurrentTool)) eraseBand();
     if (CurrentTool == TPadTool::ptRectSelect) {

@@ -128,6 +128,7 @@ std::string caseName(bool colour, int kernel, int pad) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     // SciPy first, so its figures are at hand for the comparisons; the same run all the same.
     const std::map<std::string, double> scipy = bench::runPeer(BENCH_SOURCE_DIR "/peer_scipy.py", "--rates");
     std::vector<bench::Comparison> rows;

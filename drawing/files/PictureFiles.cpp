@@ -1,5 +1,6 @@
 #include "PictureFiles.h"
 
+#include "FileNames.h"
 #include "JpegWriter.h"
 
 #include <QBuffer>
@@ -42,7 +43,7 @@ PictureError notARegularFile(const QString& path, mode_t mode) {
 // opened, since opening a device or a pipe can block or act; O_NONBLOCK and fstat on the opened
 // file then guard against a name swapped between the check and the open.
 int openRegularFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, info.st_mode);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -96,6 +97,14 @@ std::optional<PictureFormat> formatOfName(const QString& path) {
     return std::nullopt;
 }
 
+std::optional<PictureFormat> formatOfMimeType(const QString& type) {
+    const QString lower = type.toLower();
+    if (lower == "image/jpeg") return PictureFormat::Jpeg;
+    if (lower == "image/bmp" || lower == "image/x-bmp" || lower == "image/x-ms-bmp") return PictureFormat::Bitmap;
+    if (lower == "image/png") return PictureFormat::Png;
+    return std::nullopt;
+}
+
 bool isJpegFileName(const QString& path) { return formatOfName(path) == PictureFormat::Jpeg; }
 
 Bitmap readPicture(const QString& path) {
@@ -112,13 +121,19 @@ Bitmap readPicture(const QString& path) {
 
 void writePicture(const QImage& picture, const QString& path) {
     if (picture.isNull()) throw PictureError("Cannot write an empty picture");
+    // Qt's files would write such a name with replacement characters: another file than meant.
+    if (!isPlainFileName(path))
+        throw PictureError(QString("Cannot create file %1: the name is not valid text on this system").arg(path));
     // QSaveFile writes beside the target and renames over it only on commit; destroying it
     // uncommitted removes the temporary file, so the old file survives any failure.
     QSaveFile file(path);
     // A folder that lets no new file be made still lets its writable files be saved: they are
     // then written in place, which a failure part-way can leave damaged.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a failed write (a full disk) then fails the save with the system's reason. A
+    // buffered one is flushed only inside commit, whose failure goes unnoticed there, so the
+    // truncated file would replace the old one and the save would seem to succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw PictureError(QString("Cannot create file %1: %2").arg(path, file.errorString()));
     bool written = false;
     try {

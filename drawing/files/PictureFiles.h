@@ -19,6 +19,9 @@ bool isJpegFileName(const QString& path);
 // The format a file name's extension names: ".jpg" or ".jpeg", ".bmp", ".png", letter case
 // ignored; none for any other name.
 std::optional<PictureFormat> formatOfName(const QString& path);
+// The format a MIME type names (image/jpeg, image/bmp and its older names, image/png); none for
+// any other type.
+std::optional<PictureFormat> formatOfMimeType(const QString& type);
 
 // Reads the picture at path into a 24-bit bitmap; the format comes from the extension alone,
 // never from the content. Only regular files are read (a pipe or a device could block or never

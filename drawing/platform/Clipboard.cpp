@@ -53,11 +53,16 @@ ClipboardPicture getBitmap(const QMimeData* data) {
     ClipboardPicture picture;
     if (data->hasImage()) picture.image = qvariant_cast<QImage>(data->imageData());
     // Formats Qt does not turn into an image by itself are decoded here, one after another.
-    for (const QString& format : imageFormats(*data)) {
+    const QStringList formats = imageFormats(*data);
+    for (const QString& format : formats) {
         if (!picture.image.isNull()) break;
         picture.image = QImage::fromData(data->data(format));
     }
     if (picture.image.isNull()) picture.file = pictureFile(*data);
+    if (picture.image.isNull() && picture.file.isEmpty() && !formats.isEmpty()) {
+        picture.undecodedFormat = formats.front();
+        picture.undecoded = data->data(formats.front());
+    }
     if (picture.isEmpty()) throw ClipboardError();
     return picture;
 }

@@ -3,6 +3,7 @@
 // X11 and Wayland is the desktop's shared clipboard).
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -20,11 +21,15 @@ public:
 
 // What the clipboard holds that can be pasted: an image in any format Qt's image readers
 // decode, or else one local picture file (a file manager's copy), which the caller reads
-// through the picture readers. Both empty: nothing to paste.
+// through the picture readers, or else the bytes of the first image format offered, which no
+// reader here could decode (too large or damaged), with that format's MIME type: the caller's
+// picture readers then tell why. All empty: nothing to paste.
 struct ClipboardPicture {
     QImage image;
     QString file;
-    bool isEmpty() const { return image.isNull() && file.isEmpty(); }
+    QByteArray undecoded;
+    QString undecodedFormat;
+    bool isEmpty() const { return image.isNull() && file.isEmpty() && undecoded.isEmpty(); }
 };
 
 namespace clipboard {
@@ -34,7 +39,7 @@ namespace clipboard {
 bool hasBitmap();
 bool hasBitmap(const QMimeData* data);
 
-// Takes the picture off the clipboard; throws ClipboardError when none can be read.
+// Takes the picture off the clipboard; throws ClipboardError when it holds none to take.
 ClipboardPicture getBitmap();
 ClipboardPicture getBitmap(const QMimeData* data);
 

@@ -6,10 +6,12 @@
 #include "ClipboardViewerChain.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <zlib.h>
 
 namespace formtest {
 namespace {
@@ -263,19 +267,47 @@ TEST_F(ClipboardTest, APictureFileCopiedInAFileManagerPastesThroughThePictureRea
     EXPECT_FALSE(form->mmiPaste->isEnabled());
 }
 
-TEST_F(ClipboardTest, UnreadableClipboardGivesCannotOpenClipboardAndChangesNothing) {
+// A picture on the clipboard that cannot be read is no fault of the clipboard: the message says
+// the picture is too large or damaged and gives the reader's reason.
+TEST_F(ClipboardTest, UnreadableClipboardPictureSaysWhyAndChangesNothing) {
     select({10, 10}, {60, 40});
     const Bitmap shown = picture();
-    auto* broken = new QMimeData;
-    broken->setData("image/png", "not really a PNG");
-    board().setMimeData(broken);
-    ASSERT_TRUE(form->mmiPaste->isEnabled());
-    form->mmiPaste->trigger();
-    EXPECT_EQ(errors, QStringList{"Cannot open clipboard"});
-    EXPECT_FALSE(form->PastePending);
-    EXPECT_FALSE(form->pbPasteBox->isVisible());
-    EXPECT_TRUE(form->SelectionShown);
-    EXPECT_EQ(picture(), shown);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(pattern(30, 20).toImage().save(&buffer, "PNG"));
+    }
+    // 60000 x 60000 in the header of an otherwise good file; the file cut inside its data.
+    QByteArray huge = png;
+    for (int at : {16, 20}) huge.replace(at, 4, QByteArray("\x00\x00\xea\x60", 4));
+    const auto headerCrc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(huge.constData() + 12), 17));
+    for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(headerCrc >> (24 - 8 * i));
+    const struct {
+        const char* name;
+        const char* format;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"not a PNG", "image/png", "not really a PNG", "PNG image is not valid"},
+        {"60000 x 60000", "image/png", huge, "PNG image is not valid"},
+        {"truncated", "image/png", png.left(png.size() / 2), "PNG image is not valid"},
+        {"not a GIF", "image/gif", "GIF89a", "cannot read its image/gif data"},
+    };
+    for (const auto& c : cases) {
+        if (!QImageReader::supportedMimeTypes().contains(c.format)) continue;
+        errors.clear();
+        auto* broken = new QMimeData;
+        broken->setData(c.format, c.bytes);
+        board().setMimeData(broken);
+        ASSERT_TRUE(form->mmiPaste->isEnabled()) << c.name;
+        form->mmiPaste->trigger();
+        EXPECT_EQ(errors, QStringList{"The clipboard's picture is too large or damaged: " + c.message}) << c.name;
+        EXPECT_FALSE(form->PastePending);
+        EXPECT_FALSE(form->pbPasteBox->isVisible());
+        EXPECT_TRUE(form->SelectionShown);
+        EXPECT_EQ(picture(), shown);
+    }
 }
 
 // Everything a Paste could change, to compare before and after one that fails.

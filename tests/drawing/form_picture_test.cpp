@@ -107,16 +107,36 @@ TEST_F(PictureTest, TheImageMenuAndTheNewEditItemsHaveTheirCaptionsAndShortcuts)
     EXPECT_EQ(form->mmiImage->actions().size(), 4);
 }
 
-TEST_F(PictureTest, SelectAllSelectsThePictureItselfAndCropThenKeepsItWhole) {
+TEST_F(PictureTest, SelectAllShowsTheOutlineOnTheBorderAndSelectsEveryPixel) {
     form->mmiSelectAll->trigger();
     EXPECT_EQ(form->CurrentTool, TPadTool::ptRectSelect);
     EXPECT_TRUE(form->SelectionShown);
+    EXPECT_EQ(form->stbMain->panelText(2), QString("%1 x %2").arg(Width).arg(Height));
+    // The dotted outline inverts about every other border pixel, as the selection tool draws it.
+    int dots = 0;
+    for (int x = 0; x < Width; ++x) dots += picture().pixel(x, 0) != pattern().pixel(x, 0);
+    EXPECT_GT(dots, Width / 4);
+    EXPECT_LT(dots, Width);
+    EXPECT_EQ(doodle::copyPart(picture(), {1, 1, Width - 1, Height - 1}), doodle::copyPart(pattern(), {1, 1, Width - 1, Height - 1}));
     form->mmiEditClick();
     EXPECT_TRUE(form->mmiCopy->isEnabled());
-    EXPECT_EQ(picture(), pattern());  // the outline runs just outside the picture
-    form->mmiCrop->trigger();
-    EXPECT_EQ(picture(), pattern());
+    form->mmiInvertColours->trigger();  // the border too
+    Bitmap inverted = pattern();
+    doodle::invertColours(inverted, {0, 0, Width, Height});
+    EXPECT_TRUE(form->SelectionShown);
+    form->mmiCrop->trigger();  // of everything: the picture stays, the outline goes
     EXPECT_FALSE(form->SelectionShown);
+    EXPECT_EQ(picture(), inverted);
+}
+
+TEST_F(PictureTest, RotatingAllOfThePictureTurnsThePictureAndSelectsAllOfItAgain) {
+    form->mmiSelectAll->trigger();
+    flipRotate(Choice::Rotate90);
+    EXPECT_TRUE(form->SelectionShown);
+    EXPECT_EQ(form->DragEnd, (doodle::Point{Height, Width}));
+    EXPECT_EQ(pictureBeneathOutline(), doodle::rotated(pattern(), doodle::Rotation::by90));
+    undo();
+    EXPECT_EQ(picture(), pattern());
 }
 
 TEST_F(PictureTest, CropKeepsTheInteriorAndUndoGivesBackSizeAndPixels) {
