@@ -37,6 +37,8 @@ NearestColorBlocks::NearestColorBlocks(const int32_t* mapInt, int32_t numColors,
         for (size_t ch = 0; ch < 3; ++ch) doubled_[3 * c + ch] = 2 * mapInt[c + ch * colors];
     }
     leastDistance_ = makeUninitialisedHostBuffer<int64_t>(colors, OUT_OF_MEMORY_ID);
+    kept_ = makeUninitialisedHostBuffer<int32_t>(colors, OUT_OF_MEMORY_ID);
+    dominated_ = makeUninitialisedHostBuffer<int32_t>(std::min<size_t>(colors, MAX_PAIRWISE_TEST), OUT_OF_MEMORY_ID);
     blocks_ = unlisted(blockAxisBits_, UNLISTED);
     regions_ = unlisted(regionAxisBits_, UNLISTED);
 }
@@ -82,15 +84,41 @@ int32_t NearestColorBlocks::listColors(const int32_t* from, int32_t count, int32
         bound = std::min(bound, largest);
     }
     int32_t kept = 0;
-    int32_t only = 0;
     for (int32_t k = 0; k < count; ++k)
-        if (leastDistance_[static_cast<size_t>(k)] <= bound) ++kept, only = from[k];
-    if (kept == 1) return -only - 1;
+        if (leastDistance_[static_cast<size_t>(k)] <= bound) kept_[static_cast<size_t>(kept++)] = from[k];
+    if (kept <= MAX_PAIRWISE_TEST) kept = keepUndominated(kept, first, last);
+    if (kept == 1) return -kept_[0] - 1;
     const int64_t offset = poolSize_;
     int32_t* list = appendToPool(kept);
-    for (int32_t k = 0; k < count; ++k)
-        if (leastDistance_[static_cast<size_t>(k)] <= bound) *list++ = from[k];
+    std::copy(kept_.get(), kept_.get() + kept, list);
     return static_cast<int32_t>(offset);
+}
+
+// Colour k beats colour c at every cell of the box when d_k - d_c, which is linear in the cell's
+// centre, is below 0 at all eight corner cells (or at most 0 there, k having the lower number):
+// then c is nearest to no cell of the box and leaves the list. Exact, unlike the bound above,
+// which also keeps colours that only come close.
+bool NearestColorBlocks::beatsEverywhere(int32_t k, int32_t c, const int64_t first[3], const int64_t last[3]) const {
+    const int32_t* a = doubled_.get() + 3 * static_cast<size_t>(k);
+    const int32_t* b = doubled_.get() + 3 * static_cast<size_t>(c);
+    int64_t worst = 0;  // the largest of d_k - d_c over the corners, a sum of per-channel maxima
+    for (int ch = 0; ch < 3; ++ch) {
+        const auto difference = [&](int64_t x) { return squared(a[ch] - x) - squared(b[ch] - x); };
+        worst += std::max(difference(first[ch]), difference(last[ch]));
+    }
+    return worst < 0 || (worst == 0 && k < c);
+}
+
+int32_t NearestColorBlocks::keepUndominated(int32_t count, const int64_t first[3], const int64_t last[3]) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        bool beaten = false;
+        for (int32_t j = 0; j < count && !beaten; ++j)
+            beaten = j != i && beatsEverywhere(kept_[static_cast<size_t>(j)], kept_[static_cast<size_t>(i)], first, last);
+        if (!beaten) dominated_[static_cast<size_t>(kept++)] = kept_[static_cast<size_t>(i)];
+    }
+    std::copy(dominated_.get(), dominated_.get() + kept, kept_.get());
+    return kept;
 }
 
 int32_t NearestColorBlocks::regionList(int32_t R, int32_t G, int32_t B) {
@@ -109,9 +137,6 @@ int32_t NearestColorBlocks::listBlock(int32_t R, int32_t G, int32_t B) {
     int32_t entry = region;
     if (region >= 0) {
         const int32_t corner[3] = {R << blockBits_, G << blockBits_, B << blockBits_};
-        // The region's list is read from the pool while the block's list is added to it: the
-        // room for the longest block list is taken first, so the pool does not move meanwhile.
-        reservePool(1 + int64_t{pool_[region]});
         entry = listColors(pool_.get() + region + 1, pool_[region], blockBits_, corner);
     }
     blocks_[(((R << blockAxisBits_) + G) << blockAxisBits_) + B] = entry;

@@ -9,7 +9,8 @@
 // ((cell + 1/2) * 2^(p - qm) in p-bit units, per channel), the lowest number on ties. A
 // colour is listed when its least distance to the box is at most the least of the listed
 // colours' largest distances to it; the nearest colour of any cell in the box, and every
-// colour tied with it, is within that bound, so the list always holds them.
+// colour tied with it, is within that bound, so the list always holds them. A colour that
+// another listed colour beats at every cell of the box then leaves the list.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +39,14 @@ public:
 
 private:
     static constexpr int32_t UNLISTED = INT32_MIN;
+    // Lists up to this long are also cut to the colours no other listed colour beats throughout.
+    static constexpr int32_t MAX_PAIRWISE_TEST = 64;
 
     int32_t listBlock(int32_t R, int32_t G, int32_t B);
     int32_t regionList(int32_t R, int32_t G, int32_t B);
     int32_t listColors(const int32_t* from, int32_t count, int32_t boxBits, const int32_t corner[3]);
+    bool beatsEverywhere(int32_t k, int32_t c, const int64_t first[3], const int64_t last[3]) const;
+    int32_t keepUndominated(int32_t count, const int64_t first[3], const int64_t last[3]);
     int32_t nearestOf(const int32_t* colors, int32_t count, int32_t r, int32_t g, int32_t b) const;
     void reservePool(int64_t entries);
     int32_t* appendToPool(int32_t count);
@@ -54,6 +59,8 @@ private:
     HostBuffer<int32_t> doubled_;        // 2 * value of colour c, channel ch at 3c + ch
     HostBuffer<int32_t> allColors_;      // 0 ... numColors - 1, the list regions start from
     HostBuffer<int64_t> leastDistance_;  // scratch of listColors, one per colour
+    HostBuffer<int32_t> kept_;           // the list being made (the source list may lie in pool_)
+    HostBuffer<int32_t> dominated_;      // scratch of keepUndominated
     // Per block or region: UNLISTED, -(colour + 1) for a single colour, or the offset in
     // pool_ of its list (a count, then the colour numbers, ascending).
     HostBuffer<int32_t> blocks_;
