@@ -3,7 +3,7 @@
 // cubic of half-width 2 (Keys, a = -0.5, 1001 samples), under "fill" and "symmetric". Peers in
 // the same run: OpenCV remap on one thread (INTER_NEAREST / LINEAR / CUBIC, BORDER_CONSTANT /
 // REFLECT, on the same map), and scipy.ndimage.map_coordinates (order 0 / 1 / 3) through
-// /usr/bin/python3. Prints output pixels per second and ours / peer for each case.
+// /usr/bin/python3. Prints output pixels per second, then ours / peer for each case.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -17,6 +17,7 @@
 
 #include "host_runtime.h"
 #include "pak.h"
+#include "peer_ratio.h"
 #include "peer_run.h"
 #include "warp_problem.h"
 
@@ -124,45 +125,23 @@ std::string caseName(bool colour, int kernel, int pad) {
     return std::string(colour ? "uint8x3" : "double") + "/" + KERNELS[kernel] + "/" + PADS[pad];
 }
 
-// Output pixels per second of every run, by name.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rates;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && run.real_accumulated_time > 0)
-                rates[run.benchmark_name()] = static_cast<double>(run.iterations) * PIXELS / run.real_accumulated_time;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
+    // SciPy first, so its figures are at hand for the comparisons; the same run all the same.
+    const std::map<std::string, double> scipy = bench::runPeer(BENCH_SOURCE_DIR "/peer_scipy.py", "--rates");
+    std::vector<bench::Comparison> rows;
     for (bool colour : {false, true})
         for (int kernel = 0; kernel < 3; ++kernel)
             for (int pad = 0; pad < 2; ++pad) {
                 const std::string name = caseName(colour, kernel, pad);
                 benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, colour, kernel, pad)->Unit(benchmark::kMillisecond);
                 benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, colour, kernel, pad)->Unit(benchmark::kMillisecond);
+                rows.push_back({name + " (OpenCV remap)", "ours/" + name, "opencv/" + name});
+                const double rate = bench::figure(scipy, name);  // output pixels per second
+                rows.push_back({name + " (SciPy map_coordinates)", "ours/" + name, "", 0, rate > 0 ? PIXELS / rate : 0});
             }
-    benchmark::Initialize(&argc, argv);
     pictures();
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::map<std::string, double> scipy = bench::runPeer(BENCH_SOURCE_DIR "/peer_scipy.py", "--rates");
-
-    std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "case (Mpixel/s)", "ours", "opencv", "scipy", "ours/cv", "ours/scipy");
-    for (const auto& [name, rate] : reporter.rates) {
-        if (name.rfind("ours/", 0) != 0) continue;
-        const std::string c = name.substr(5);
-        const auto cv = reporter.rates.find("opencv/" + c);
-        const auto sp = scipy.find(c);
-        const double cvRate = cv != reporter.rates.end() ? cv->second : 0;
-        const double spRate = sp != scipy.end() ? sp->second : 0;
-        std::printf("%-28s %12.1f %12.1f %12.1f %10.2f %10.2f\n", c.c_str(), rate / 1e6, cvRate / 1e6, spRate / 1e6,
-                    cvRate > 0 ? rate / cvRate : 0.0, spRate > 0 ? rate / spRate : 0.0);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAndCompare(argc, argv, rows);
 }

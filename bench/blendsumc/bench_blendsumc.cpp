@@ -160,6 +160,7 @@ void addMany(int count, const std::map<std::string, double>& numpy) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     cv::setNumThreads(1);
     bench::registerMemoryLimit();
     for (const Weights& w : {DYADIC, GENERAL}) {

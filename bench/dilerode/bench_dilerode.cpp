@@ -118,6 +118,7 @@ void compare(const std::string& label, const std::string& peerLabel, Ours ours, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     cv::setNumThreads(1);
     const pak::ArrayPtr logical = ourLogical();
     const pak::ArrayPtr packed = ourPacked();

@@ -202,6 +202,7 @@ BENCHMARK(BM_InverseMapBuild)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InverseMapExhaustive)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     benchmark::Initialize(&argc, argv);
     compareFinestMap();
     bench::TimeCollector times;

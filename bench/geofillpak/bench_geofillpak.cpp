@@ -10,12 +10,10 @@
 
 #include <leptonica/allheaders.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "pak.h"
+#include "peer_ratio.h"
 #include "peer_run.h"
 
 namespace {
@@ -78,35 +76,33 @@ struct LeptonicaPeer {
     }
 };
 
-// scikit-image on the same case, through Debian's Python in this same run; 0 when unavailable.
-double skimageSeconds(const std::string& caseName) {
-    return bench::figure(bench::runPeer(PEER_SCRIPT, "--case " + caseName), caseName) * 1e-3;
-}
+struct Case {
+    std::string name;
+    pak::Dims dims;
+    Marker kind;
+    int conn;  // 0: the default full neighbourhood (two inputs)
+};
 
-template <typename Run>
-double secondsPerRun(Run&& run) {
-    run();
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+struct CaseData {
+    std::vector<uint8_t> I, J;
+};
 
-// conn 0: the default full neighbourhood (two inputs).
-void reconstruction(benchmark::State& state, const char* caseName, pak::Dims dims, Marker kind, int conn) {
+CaseData dataFor(const Case& c) {
     size_t n = 1;
-    for (int32_t s : dims) n *= size_t(s);
-    std::vector<uint8_t> J = relief(n);
-    if (kind == FROM_CORNER) addSerpentineWalls(J, dims);
-    const std::vector<uint8_t> I = markerFor(J, kind);
-    pak::ArrayPtr marker = pak::makeArray<uint8_t>(dims, I);
-    pak::ArrayPtr mask = pak::makeArray<uint8_t>(dims, J);
-    pak::ArrayPtr connArray = pak::makeScalar(conn);
+    for (int32_t s : c.dims) n *= size_t(s);
+    CaseData d{{}, relief(n)};
+    if (c.kind == FROM_CORNER) addSerpentineWalls(d.J, c.dims);
+    d.I = markerFor(d.J, c.kind);
+    return d;
+}
+
+void reconstruction(benchmark::State& state, const Case& c) {
+    const CaseData d = dataFor(c);
+    pak::ArrayPtr marker = pak::makeArray<uint8_t>(c.dims, d.I);
+    pak::ArrayPtr mask = pak::makeArray<uint8_t>(c.dims, d.J);
+    pak::ArrayPtr connArray = pak::makeScalar(c.conn);
     std::vector<const qlArray*> inputs = {marker.get(), mask.get()};
-    if (conn != 0) inputs.push_back(connArray.get());
+    if (c.conn != 0) inputs.push_back(connArray.get());
     for (auto _ : state) {
         pak::CallResult r = pak::call("geofillpak", inputs);
         if (!r.ok) {
@@ -115,52 +111,60 @@ void reconstruction(benchmark::State& state, const char* caseName, pak::Dims dim
         }
         benchmark::DoNotOptimize(r.outputs);
     }
-    state.counters["Mpix/s"] = benchmark::Counter(double(n) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-    if (dims.size() == 2) {
-        // ours ÷ peer in time: below 1 means faster than Leptonica.
-        const LeptonicaPeer peer(I, J, dims);
-        const double peerSeconds = secondsPerRun([&] { peer.run(conn); });
-        const double ourSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", inputs)); });
-        state.counters["leptonica_ms"] = peerSeconds * 1e3;
-        state.counters["ours/leptonica"] = ourSeconds / peerSeconds;
-        if (const double sk = skimageSeconds(caseName); sk > 0)
-            state.counters["ours/skimage"] = ourSeconds / sk;
-    }
+    state.counters["Mpix/s"] =
+        benchmark::Counter(double(d.I.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One run of the peer: copy the seed, fill it.
+void leptonica(benchmark::State& state, const Case& c) {
+    const CaseData d = dataFor(c);
+    const LeptonicaPeer peer(d.I, d.J, c.dims);
+    for (auto _ : state) peer.run(c.conn);
 }
 
 // A connectivity far larger than the image (1001 x 1001 on 64 x 64) against the same mask cut
 // to what can reach inside (127 x 127): offsets that never land inside should cost nothing,
 // so the ratio stays near 1 (what is left is reading the larger mask).
-void connectivityLargerThanImage(benchmark::State& state) {
+void connectivityOnSmallImage(benchmark::State& state, int32_t side) {
     const pak::Dims dims = {64, 64};
     std::vector<uint8_t> J = relief(64 * 64);
     const std::vector<uint8_t> I = markerFor(J, MASK_MINUS_32);
     pak::ArrayPtr marker = pak::makeArray<uint8_t>(dims, I);
     pak::ArrayPtr mask = pak::makeArray<uint8_t>(dims, J);
-    pak::ArrayPtr huge = pak::makeArray<double>({1001, 1001}, std::vector<double>(1001 * 1001, 1.0));
-    pak::ArrayPtr cut = pak::makeArray<double>({127, 127}, std::vector<double>(127 * 127, 1.0));
-    for (auto _ : state) benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), huge.get()}));
-    const double hugeSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), huge.get()})); });
-    const double cutSeconds = secondsPerRun([&] { benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), cut.get()})); });
-    state.counters["cut_mask_ms"] = cutSeconds * 1e3;
-    state.counters["huge/cut"] = hugeSeconds / cutSeconds;
+    pak::ArrayPtr conn = pak::makeArray<double>({side, side}, std::vector<double>(size_t(side) * size_t(side), 1.0));
+    for (auto _ : state) benchmark::DoNotOptimize(pak::call("geofillpak", {marker.get(), mask.get(), conn.get()}));
 }
-BENCHMARK(connectivityLargerThanImage)->Unit(benchmark::kMillisecond);
 
 const pak::Dims IMAGE = {2048, 2048};
 const pak::Dims VOLUME = {256, 256, 64};
 
-BENCHMARK_CAPTURE(reconstruction, image_corner_default, "image_corner_default", IMAGE, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_corner_conn4, "image_corner_conn4", IMAGE, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_default, "image_hmax_default", IMAGE, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, image_hmax_conn4, "image_hmax_conn4", IMAGE, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_default, "volume_corner_default", VOLUME, FROM_CORNER, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn4, "volume_corner_conn4", VOLUME, FROM_CORNER, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_corner_conn6, "volume_corner_conn6", VOLUME, FROM_CORNER, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_default, "volume_hmax_default", VOLUME, MASK_MINUS_32, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn4, "volume_hmax_conn4", VOLUME, MASK_MINUS_32, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(reconstruction, volume_hmax_conn6, "volume_hmax_conn6", VOLUME, MASK_MINUS_32, 6)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<Case> cases = {
+        {"image_corner_default", IMAGE, FROM_CORNER, 0},   {"image_corner_conn4", IMAGE, FROM_CORNER, 4},
+        {"image_hmax_default", IMAGE, MASK_MINUS_32, 0},   {"image_hmax_conn4", IMAGE, MASK_MINUS_32, 4},
+        {"volume_corner_default", VOLUME, FROM_CORNER, 0}, {"volume_corner_conn4", VOLUME, FROM_CORNER, 4},
+        {"volume_corner_conn6", VOLUME, FROM_CORNER, 6},   {"volume_hmax_default", VOLUME, MASK_MINUS_32, 0},
+        {"volume_hmax_conn4", VOLUME, MASK_MINUS_32, 4},   {"volume_hmax_conn6", VOLUME, MASK_MINUS_32, 6},
+    };
+    std::vector<bench::Comparison> rows;
+    benchmark::RegisterBenchmark("connectivity/1001x1001", connectivityOnSmallImage, 1001)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("connectivity/127x127", connectivityOnSmallImage, 127)->Unit(benchmark::kMillisecond);
+    rows.push_back({"connectivity 1001 x 1001 on 64 x 64 (the same cut to 127 x 127)", "connectivity/1001x1001",
+                    "connectivity/127x127"});
+    for (const Case& c : cases) {
+        const std::string ours = "ours/" + c.name;
+        benchmark::RegisterBenchmark(ours.c_str(), reconstruction, c)->Unit(benchmark::kMillisecond);
+        if (c.dims.size() != 2) {  // the peers fill pictures, which are 2-D
+            rows.push_back({c.name, ours, ""});
+            continue;
+        }
+        const std::string peer = "leptonica/" + c.name;
+        benchmark::RegisterBenchmark(peer.c_str(), leptonica, c)->Unit(benchmark::kMillisecond);
+        rows.push_back({c.name + " (Leptonica)", ours, peer});
+        const double skimageMs = bench::figure(bench::runPeer(PEER_SCRIPT, "--case " + c.name), c.name);
+        rows.push_back({c.name + " (scikit-image)", ours, "", 0, skimageMs * 1e-3});
+    }
+    return bench::runAndCompare(argc, argv, rows);
+}

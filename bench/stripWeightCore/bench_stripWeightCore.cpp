@@ -118,6 +118,7 @@ BENCHMARK(PlainLoop)->ArgsProduct({{4}, {0}})->ArgNames({"P", "complex"})->Unit(
 BENCHMARK(CubicResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    pak::setThreadCount(1);  // the one-thread table; bench_scaling has the others
     cv::setNumThreads(1);
     bench::registerMemoryLimit();
     const double moved = (static_cast<double>(M) * N + static_cast<double>(Q) * N) * sizeof(double);

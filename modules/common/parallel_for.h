@@ -37,4 +37,36 @@ void parallelFor(int64_t count, int64_t grain, const Body& body) {
               &body);
 }
 
+// A split of `count` items into `pieces` runs of `length` items (the last may be shorter),
+// `length` a multiple of `align`, at least `grain` items a piece and a few pieces per thread so
+// uneven pieces even out. For loops whose pieces need memory of their own, taken beforehand.
+struct Pieces {
+    int64_t count = 0;
+    int64_t length = 0;
+    int64_t pieces = 0;
+
+    int64_t begin(int64_t p) const { return p * length; }
+    int64_t end(int64_t p) const { return (p + 1) * length < count ? (p + 1) * length : count; }
+};
+
+inline Pieces splitIntoPieces(int64_t count, int64_t grain, int64_t align = 1) {
+    constexpr int64_t PIECES_PER_THREAD = 4;
+    const int32_t threads = threadsFor(count, grain);
+    if (count <= 0) return Pieces{0, 0, 0};
+    if (threads <= 1) return Pieces{count, count, 1};
+    const int64_t most = (count + grain - 1) / grain;
+    const int64_t wanted = threads * PIECES_PER_THREAD < most ? threads * PIECES_PER_THREAD : most;
+    int64_t length = (count + wanted - 1) / wanted;
+    length = (length + align - 1) / align * align;
+    return Pieces{count, length, (count + length - 1) / length};
+}
+
+// Runs body(p) for every piece p of `split`.
+template <typename Body>
+void forEachPiece(const Pieces& split, const Body& body) {
+    parallelFor(split.pieces, 1, [&](int64_t first, int64_t last) {
+        for (int64_t p = first; p < last; ++p) body(p);
+    });
+}
+
 }  // namespace parallel

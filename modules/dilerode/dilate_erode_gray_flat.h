@@ -26,16 +26,19 @@ template <typename T, bool Dilate, bool Binary = false>
 void flatByLines(const T* in, T* out, const NeighborWalker* walker) {
     const T identity = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
     const FlatRun<T> interior = flatRunKernel<T, Dilate, Binary>();
-    forEachNeighborLine(
-        walker,
-        [&](const NeighborLine& line, int32_t x) {
-            const T value = flatEndPixel<T, Dilate>(in, line, x, identity);
-            out[line.first + x] = Binary ? value != 0 : value;
-        },
-        [&](const NeighborLine& line, int32_t begin, int32_t count) {
-            const int32_t p = line.first + begin;
-            interior(in + p, out + p, count, line.linearOffsets, line.count, identity);
-        });
+    // Lines are independent: runs of them go to the threads.
+    forEachLinePiece(walker, linePieces(walker), [&](int64_t, NeighborLine* line, int32_t first, int32_t last) {
+        forEachNeighborLineIn(
+            walker, line, first, last,
+            [&](const NeighborLine& l, int32_t x) {
+                const T value = flatEndPixel<T, Dilate>(in, l, x, identity);
+                out[l.first + x] = Binary ? value != 0 : value;
+            },
+            [&](const NeighborLine& l, int32_t begin, int32_t count) {
+                const int32_t p = l.first + begin;
+                interior(in + p, out + p, count, l.linearOffsets, l.count, identity);
+            });
+    });
 }
 
 template <typename T>

@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "class_conversion.h"
+#include "errors.h"
+#include "host_buffer.h"
 #include "host_interface.h"
 #include "identities.h"
 #include "morphology_kernels.h"
@@ -35,30 +37,40 @@ template <typename T, bool Dilate>
 void nonflatByLines(const T* in, T* out, const NeighborWalker* walker, const double* heights, double* lineHeights) {
     const double start = Dilate ? static_cast<double>(dilationIdentity<T>()) : static_cast<double>(erosionIdentity<T>());
     const NonflatRun<T> interior = nonflatRunKernel<T, Dilate>();
-    int32_t heightsOfLine = -1;  // the line whose heights lineHeights holds
-    auto gatherHeights = [&](const NeighborLine& line) {
-        if (heightsOfLine == line.first) return;
-        for (int32_t k = 0; k < line.count; ++k) lineHeights[k] = heights[line.which[k]];
-        heightsOfLine = line.first;
-    };
-    forEachNeighborLine(
-        walker,
-        [&](const NeighborLine& line, int32_t x) {
-            gatherHeights(line);
-            const int32_t p = line.first + x;
-            double value = start;
-            for (int32_t k = 0; k < line.count; ++k) {
-                if (!lineNeighborInside(&line, k, x)) continue;
-                const double v = static_cast<double>(in[p + line.linearOffsets[k]]);
-                value = pickValue<Dilate>(Dilate ? v + lineHeights[k] : v - lineHeights[k], value);
-            }
-            out[p] = store_nonflat<T>(value);
-        },
-        [&](const NeighborLine& line, int32_t begin, int32_t count) {
-            gatherHeights(line);
-            const int32_t p = line.first + begin;
-            interior(in + p, out + p, count, line.linearOffsets, lineHeights, line.count, start);
-        });
+    // Lines are independent: runs of them go to the threads, each run gathering its lines'
+    // heights into a block of its own (the caller's for a single run).
+    const parallel::Pieces split = linePieces(walker);
+    const size_t perPiece = static_cast<size_t>(walker->numNeighbors) + 1;
+    HostBuffer<double> pieceHeights;
+    if (split.pieces > 1)
+        pieceHeights = makeUninitialisedHostBuffer<double>(perPiece * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
+    forEachLinePiece(walker, split, [&](int64_t piece, NeighborLine* runLine, int32_t first, int32_t last) {
+        double* gathered = split.pieces > 1 ? pieceHeights.get() + perPiece * static_cast<size_t>(piece) : lineHeights;
+        int32_t heightsOfLine = -1;  // the line whose heights `gathered` holds
+        auto gatherHeights = [&](const NeighborLine& line) {
+            if (heightsOfLine == line.first) return;
+            for (int32_t k = 0; k < line.count; ++k) gathered[k] = heights[line.which[k]];
+            heightsOfLine = line.first;
+        };
+        forEachNeighborLineIn(
+            walker, runLine, first, last,
+            [&](const NeighborLine& line, int32_t x) {
+                gatherHeights(line);
+                const int32_t p = line.first + x;
+                double value = start;
+                for (int32_t k = 0; k < line.count; ++k) {
+                    if (!lineNeighborInside(&line, k, x)) continue;
+                    const double v = static_cast<double>(in[p + line.linearOffsets[k]]);
+                    value = pickValue<Dilate>(Dilate ? v + gathered[k] : v - gathered[k], value);
+                }
+                out[p] = store_nonflat<T>(value);
+            },
+            [&](const NeighborLine& line, int32_t begin, int32_t count) {
+                gatherHeights(line);
+                const int32_t p = line.first + begin;
+                interior(in + p, out + p, count, line.linearOffsets, gathered, line.count, start);
+            });
+    });
 }
 
 template <typename T>

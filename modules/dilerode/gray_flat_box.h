@@ -16,6 +16,10 @@
 #include "host_buffer.h"
 #include "morphology_kernels.h"
 #include "neighbor_owners.h"
+#include "parallel_for.h"
+
+// Result columns of n0 rows a run of a parallel loop takes at least (some 2^16 elements).
+inline int64_t columnGrain(int64_t n0) { return (int64_t{1} << 16) / (n0 + 1) + 1; }
 
 // True when every element of the mask is 1 and one pass per side is cheaper than the whole
 // box: more than one side longer than 1, and a product of the sides above their sum. The
@@ -78,7 +82,11 @@ void fusedFirstTwoSides(const T* in, T* out, int32_t s0, int32_t s1, const qlArr
         columnHigh = std::max(columnHigh, columns[j]);
     }
     const int32_t slots = s1;  // the columns c + columnLow .. c + columnHigh
-    HostBuffer<T> ring = makeUninitialisedHostBuffer<T>(static_cast<size_t>(slots) * static_cast<size_t>(n0), OUT_OF_MEMORY_ID);
+    // Runs of result columns go to the threads, each with a ring of its own; a run starts its
+    // ring afresh, so it passes the few columns before its first again.
+    const parallel::Pieces split = parallel::splitIntoPieces(planes * n1, columnGrain(n0));
+    const size_t ringSize = static_cast<size_t>(slots) * static_cast<size_t>(n0);
+    HostBuffer<T> rings = makeUninitialisedHostBuffer<T>(ringSize * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
     const FlatRun<T> rowPass = flatRunKernel<T, Dilate>();
     const FlatRun<T> columnPass = flatRunKernel<T, Dilate, Binary>();
     auto passDown = [&](const T* column, T* to) {
@@ -96,22 +104,24 @@ void fusedFirstTwoSides(const T* in, T* out, int32_t s0, int32_t s1, const qlArr
             to[x] = value;
         }
     };
-    int32_t picks[5];
-    for (int64_t plane = 0; plane < planes; ++plane) {
-        const T* from = in + plane * n0 * n1;
-        T* to = out + plane * n0 * n1;
-        int64_t passed = 0;  // columns below this went down the ring
-        for (int64_t c = 0; c < n1; ++c) {
+    parallel::forEachPiece(split, [&](int64_t piece) {
+        T* ring = rings.get() + ringSize * static_cast<size_t>(piece);
+        int32_t picks[5];
+        int64_t passed = -1;  // columns below this in the current plane went down the ring
+        for (int64_t g = split.begin(piece); g < split.end(piece); ++g) {
+            const int64_t c = g % n1;
+            const T* from = in + (g - c) * n0;
+            if (passed < 0 || c == 0) passed = std::max<int64_t>(c + columnLow, 0);
             for (; passed <= std::min<int64_t>(c + columnHigh, n1 - 1); ++passed)
-                passDown(from + passed * n0, ring.get() + (passed % slots) * n0);
+                passDown(from + passed * n0, ring + (passed % slots) * n0);
             int32_t count = 0;
             for (int32_t j = 0; j < s1; ++j) {
                 const int64_t source = c + columns[j];
                 if (source >= 0 && source < n1) picks[count++] = static_cast<int32_t>((source % slots) * n0);
             }
-            columnPass(ring.get(), to + c * n0, n0, picks, count, identity);
+            columnPass(ring, out + g * n0, n0, picks, count, identity);
         }
-    }
+    });
 }
 
 // out = the flat dilation (erosion) of in by the box `mask`; Binary gives 1 for nonzero.
@@ -130,7 +140,10 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
     const int64_t n1 = imageDims > 1 ? qlGetDimensions(image)[1] : 1;
     // Integer maxima do not depend on the order of the neighbours: a 3 x 3 goes in one pass.
     if (std::is_integral_v<T> && passes == 2 && moves(0) && moves(1) && sides[0] == 3 && sides[1] == 3) {
-        box3Kernel<T, Dilate, Binary>()(in, out, n0, n1, numElements / (n0 * n1));
+        const Box3<T> kernel = box3Kernel<T, Dilate, Binary>();
+        parallel::parallelFor(numElements / n0, columnGrain(n0), [&](int64_t first, int64_t last) {
+            kernel(in, out, n0, n1, first, last);
+        });
         return;
     }
     if (passes == 2 && moves(0) && moves(1) && sides[0] <= 5 && sides[1] <= 5 && ringFits) {

@@ -129,17 +129,17 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     std::memcpy(out + full, tail, static_cast<size_t>(n0 - full) * sizeof(T));
 }
 
-// Every plane of n0 x n1 elements, planes one after the other.
+// Result columns first ... last - 1 of planes of n0 x n1 elements, planes one after the other
+// (column c of plane p is column p * n1 + c). Each column reads only the input, so any split
+// of the columns gives the same result.
 template <typename T, bool Dilate, bool Binary, int Bytes>
-[[gnu::always_inline]] inline void box3Body(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
+[[gnu::always_inline]] inline void box3Body(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
     const T identity = Dilate ? dilationIdentity<T>() : erosionIdentity<T>();
-    for (int64_t plane = 0; plane < planes; ++plane) {
-        const T* from = in + plane * n0 * n1;
-        T* to = out + plane * n0 * n1;
-        for (int64_t c = 0; c < n1; ++c) {
-            const ColumnTriple<T> columns{from + (c > 0 ? c - 1 : 0) * n0, from + c * n0,
-                                          from + (c + 1 < n1 ? c + 1 : n1 - 1) * n0};
-            box3Column<T, Dilate, Binary, Bytes>(columns, to + c * n0, n0, identity);
-        }
+    for (int64_t g = first; g < last; ++g) {
+        const int64_t c = g % n1;
+        const T* from = in + (g - c) * n0;
+        const ColumnTriple<T> columns{from + (c > 0 ? c - 1 : 0) * n0, from + c * n0,
+                                      from + (c + 1 < n1 ? c + 1 : n1 - 1) * n0};
+        box3Column<T, Dilate, Binary, Bytes>(columns, out + g * n0, n0, identity);
     }
 }

@@ -12,6 +12,7 @@
 #include "gray_flat_line.h"
 #include "host_buffer.h"
 #include "identities.h"
+#include "parallel_for.h"
 #include "morphology_kernels.h"
 
 namespace gray_flat_line_strips {
@@ -156,35 +157,43 @@ void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, i
     const int32_t S = contiguous ? std::min(gray_flat_line_strips::stripWidth<T>(L, after), 64)
                                  : gray_flat_line_strips::stripWidth<T>(L, before);
     const size_t stripSize = 2 * static_cast<size_t>(S) * static_cast<size_t>(L);
-    HostBuffer<T> forward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
-    HostBuffer<T> backward = makeHostBuffer<T>(stripSize, OUT_OF_MEMORY_ID);
+    const size_t transposedSize = contiguous ? static_cast<size_t>(S) * static_cast<size_t>(n) : 0;
+    // Strips are independent: runs of them go to the threads, each run with work blocks of its
+    // own (forward, backward, and for the first dimension the two transposed groups).
+    const int64_t stripsPerSlab = contiguous ? 1 : (before + S - 1) / S;
+    const int64_t strips = contiguous ? (after + S - 1) / S : after * stripsPerSlab;
+    const parallel::Pieces split = parallel::splitIntoPieces(strips, (int64_t{1} << 16) / (int64_t{S} * n + 1) + 1);
+    const size_t perPiece = 2 * stripSize + 2 * transposedSize;
+    HostBuffer<T> work = makeHostBuffer<T>(perPiece * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
     HostBuffer<T> padRow = makeHostBuffer<T>(static_cast<size_t>(S), OUT_OF_MEMORY_ID);
     std::fill(padRow.get(), padRow.get() + S, pad);
     using namespace gray_flat_line_strips;
     const StripFilter<T> filter = lineFilterKernel<T, Dilate>();
-
-    if (contiguous) {
-        const size_t transposedSize = static_cast<size_t>(S) * static_cast<size_t>(n);
-        HostBuffer<T> rowsIn = makeHostBuffer<T>(transposedSize, OUT_OF_MEMORY_ID);
-        HostBuffer<T> rowsOut = makeHostBuffer<T>(transposedSize, OUT_OF_MEMORY_ID);
-        for (int64_t a = 0; a < after; a += S) {
-            const auto count = static_cast<int32_t>(std::min<int64_t>(S, after - a));
-            const StripGeometry g{count, n, P, L, shift};
-            strided_copy(in + a * n, n, rowsIn.get(), S, count, n);
-            filter(rowsIn.get(), S, rowsOut.get(), S, g, padRow.get(), forward.get(), backward.get());
-            strided_copy(rowsOut.get(), S, out + a * n, n, n, count);
-        }
-        return;
-    }
     const int64_t slab = int64_t{before} * n;
-    for (int64_t a = 0; a < after; ++a) {
-        for (int64_t b = 0; b < before; b += S) {
+
+    parallel::forEachPiece(split, [&](int64_t piece) {
+        T* forward = work.get() + perPiece * static_cast<size_t>(piece);
+        T* backward = forward + stripSize;
+        T* rowsIn = backward + stripSize;
+        T* rowsOut = rowsIn + transposedSize;
+        for (int64_t strip = split.begin(piece); strip < split.end(piece); ++strip) {
+            if (contiguous) {
+                const int64_t a = strip * S;
+                const auto count = static_cast<int32_t>(std::min<int64_t>(S, after - a));
+                const StripGeometry g{count, n, P, L, shift};
+                strided_copy(in + a * n, n, rowsIn, S, count, n);
+                filter(rowsIn, S, rowsOut, S, g, padRow.get(), forward, backward);
+                strided_copy(rowsOut, S, out + a * n, n, n, count);
+                continue;
+            }
+            const int64_t a = strip / stripsPerSlab;
+            const int64_t b = strip % stripsPerSlab * S;
             const auto count = static_cast<int32_t>(std::min<int64_t>(S, before - b));
             const StripGeometry g{count, n, P, L, shift};
             const int64_t start = a * slab + b;
-            filter(in + start, before, out + start, before, g, padRow.get(), forward.get(), backward.get());
+            filter(in + start, before, out + start, before, g, padRow.get(), forward, backward);
         }
-    }
+    });
 }
 
 

@@ -23,8 +23,8 @@ void flatRun(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t cou
 }
 
 template <typename T, bool Dilate, bool Binary>
-void box3(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes) {
-    box3Body<T, Dilate, Binary, KERNEL_VECTOR_BYTES>(in, out, n0, n1, planes);
+void box3(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last) {
+    box3Body<T, Dilate, Binary, KERNEL_VECTOR_BYTES>(in, out, n0, n1, first, last);
 }
 
 // store_nonflat over a block; with AVX2, four values at a time for the classes whose values

@@ -11,9 +11,10 @@
 // Binary the results are then 0 and 1 (run_kernels.h).
 template <typename T>
 using FlatRun = void (*)(const T* in, T* out, int32_t n, const int32_t* offsets, int32_t count, T identity);
-// The 3 x 3 box over the first two dimensions of n0 x n1 planes (gray_flat_box3.h).
+// The 3 x 3 box over the first two dimensions of n0 x n1 planes, result columns first ...
+// last - 1 of all the planes' columns (gray_flat_box3.h).
 template <typename T>
-using Box3 = void (*)(const T* in, T* out, int64_t n0, int64_t n1, int64_t planes);
+using Box3 = void (*)(const T* in, T* out, int64_t n0, int64_t n1, int64_t first, int64_t last);
 // The pick of in[l + offsets[k]] +- heights[k] from `start`, stored into the class.
 template <typename T>
 using NonflatRun = void (*)(const T* in, T* out, int32_t n, const int32_t* offsets, const double* heights,

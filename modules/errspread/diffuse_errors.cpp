@@ -1,6 +1,7 @@
 #include "diffuse_errors.h"
 
 #include "nearest_color_blocks.h"
+#include "parallel_for.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +32,10 @@ void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index, WholeColo
     const uint8_t* g = image.green;
     const uint8_t* b = image.blue;
     const Index* cells = lookup.cells->cells;
-    for (size_t k = 0; k < count; ++k) indices[k] = cells[red[r[k]] + green[g[k]] + blue[b[k]]];
+    // Pixels stand alone: runs of them go to the threads.
+    parallel::parallelFor(static_cast<int64_t>(count), int64_t{1} << 16, [&](int64_t first, int64_t last) {
+        for (int64_t k = first; k < last; ++k) indices[k] = cells[red[r[k]] + green[g[k]] + blue[b[k]]];
+    });
 }
 
 // A map that finds its entries on demand takes each pixel's cell by its three coordinates.

@@ -41,9 +41,25 @@ class Grid:
         return itertools.product(*(range(*r) for r in ranges))
 
 
-def assemble(blocks, grid_shape):
-    """One array from chunks listed in row-major order of their positions in a grid of ``grid_shape``."""
-    return np.block(_nest(list(blocks), grid_shape))
+    def window(self, pixels):
+        """The chunks that hold the pixels [lo, hi) given per axis, in row-major order, with the
+        part of each inside the window (slices from the chunk's corner) and the grid they make."""
+        around = [self.covering(axis, lo, hi) for axis, (lo, hi) in enumerate(pixels)]
+        chunks = list(itertools.product(*(range(*r) for r in around)))
+        parts = []
+        for chunk in chunks:
+            part = []
+            for axis, (i, (lo, hi)) in enumerate(zip(chunk, pixels)):
+                start, stop = self.span(axis, i, i + 1)
+                part.append(slice(max(lo, start) - start, min(hi, stop) - start))
+            parts.append(tuple(part))
+        return chunks, parts, [last - first for first, last in around]
+
+
+def assemble(blocks, parts, grid_shape):
+    """One array from the given parts of chunks listed in row-major order of their positions in a
+    grid of ``grid_shape``."""
+    return np.block(_nest([b[p] for b, p in zip(blocks, parts)], grid_shape))
 
 
 def _nest(blocks, grid_shape):

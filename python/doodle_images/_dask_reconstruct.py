@@ -29,6 +29,7 @@ from dask.utils import parse_bytes
 from . import _dask_workers, _morphology
 from ._dask_grid import Grid, assemble
 
+
 class _Groups:
     """Chunks joined into groups of ``size`` along each axis, the first group ``shift`` chunks short."""
 
@@ -64,11 +65,10 @@ def _changed_box(new, old):
     return tuple((int(w.min()), int(w.max()) + 1) for w in where)
 
 
-def _settle(markers, masks, grid_shape, crop, pieces, connectivity):
+def _settle(markers, masks, parts, grid_shape, pieces, connectivity):
     """Reconstructs one window; returns each chunk's changed box and the seconds in the module, then its chunks."""
-    window = tuple(slice(lo, hi) for lo, hi in crop)
-    marker = assemble(markers, grid_shape)[window]
-    mask = assemble(masks, grid_shape)[window]
+    marker = assemble(markers, parts, grid_shape)
+    mask = assemble(masks, parts, grid_shape)
     start = time.perf_counter()
     result = _morphology.reconstruct(marker, mask, connectivity)
     seconds = time.perf_counter() - start
@@ -93,18 +93,15 @@ class _Rounds:
         grid = self.grid
         ranges = groups.chunk_ranges(group)
         pixels = [grid.with_halo(axis, *r) for axis, r in enumerate(ranges)]
-        around = [grid.covering(axis, *p) for axis, p in enumerate(pixels)]
-        origin = [int(grid.starts[axis][first]) for axis, (first, _) in enumerate(around)]
-        inputs = list(itertools.product(*(range(*r) for r in around)))
+        inputs, parts, grid_shape = grid.window(pixels)
         place = {chunk: i for i, chunk in enumerate(inputs)}
         own = list(itertools.product(*(range(*r) for r in ranges)))
         pieces = []
         for chunk in own:
             span = [grid.span(axis, i, i + 1) for axis, i in enumerate(chunk)]
             pieces.append(([(lo - p[0], hi - p[0]) for (lo, hi), p in zip(span, pixels)], place[chunk]))
-        crop = [(lo - o, hi - o) for (lo, hi), o in zip(pixels, origin)]
-        call = ([self.marker[c] for c in inputs], [self.mask[c] for c in inputs],
-                [last - first for first, last in around], crop, pieces, self.connectivity)
+        call = ([self.marker[c] for c in inputs], [self.mask[c] for c in inputs], parts, grid_shape, pieces,
+                self.connectivity)
         return call, own
 
     def run(self, groups, dirty):

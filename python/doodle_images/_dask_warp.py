@@ -12,7 +12,6 @@ number is the same double as that sum less the corner; the module's distances to
 then the same doubles, so every sample and weight is the one the whole-array call computes.
 """
 import functools
-import itertools
 import math
 
 import dask
@@ -64,8 +63,8 @@ def _boxes(coords, sizes, half_widths, pad):
     return dict(zip(np.ndindex(*blocks.shape), boxes))
 
 
-def _warp_piece(blocks, coords, grid_shape, crop, box, kernel, pad, fill):
-    region = assemble(blocks, grid_shape)[crop]
+def _warp_piece(blocks, coords, parts, grid_shape, box, kernel, pad, fill):
+    region = assemble(blocks, parts, grid_shape)
     coords = np.array(coords, dtype=np.float64)
     for axis, (lo, _) in enumerate(box):
         if lo > 0:
@@ -94,13 +93,11 @@ def warp(image, coords, kernel, pad, fill):
     name = "warp-" + dask.base.tokenize(image, coords, kernel, pad, fill)
     layer = {}
     for index, box in boxes.items():
-        around = [grid.covering(axis, lo, hi) for axis, (lo, hi) in enumerate(box)] + [(0, 1)] * len(carried)
-        origin = [int(grid.starts[axis][first]) for axis, (first, _) in enumerate(around[:k])]
-        crop = tuple(slice(lo - o, hi - o) for (lo, hi), o in zip(box, origin))
-        keys = [(image.name,) + c for c in itertools.product(*(range(*r) for r in around))]
-        piece = functools.partial(_warp_piece, grid_shape=[last - first for first, last in around], crop=crop,
-                                  box=box, kernel=kernel, pad=pad, fill=fill)
-        layer[(name,) + index + (0,) * len(carried)] = (piece, keys, (coords.name, 0) + index)
+        chunks, parts, grid_shape = grid.window(list(box) + [(0, n) for n in carried])
+        piece = functools.partial(_warp_piece, parts=parts, grid_shape=grid_shape, box=box, kernel=kernel, pad=pad,
+                                  fill=fill)
+        layer[(name,) + index + (0,) * len(carried)] = (piece, [(image.name,) + c for c in chunks],
+                                                        (coords.name, 0) + index)
     graph = HighLevelGraph.from_collections(name, layer, dependencies=[image, coords])
     chunks = coords.chunks[1:] + tuple((n,) for n in carried)
     return da.Array(graph, name, chunks, dtype=image.dtype, meta=np.empty((0,) * len(chunks), image.dtype))

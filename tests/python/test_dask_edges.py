@@ -145,13 +145,14 @@ def warp_cases():
 
 @requires_axiswarp
 @pytest.mark.parametrize("pad", ["fill", "bound", "replicate", "circular", "symmetric"])
-@pytest.mark.parametrize("kernel", ["nearest", "linear", "cubic"])
+@pytest.mark.parametrize("kernel", ["nearest", "linear", "cubic", (1.3, np.linspace(1.0, 0.0, 9))],
+                         ids=["nearest", "linear", "cubic", "sampled 1.3"])
 def test_warp_of_a_dask_array_equals_the_whole_array_warp(kernel, pad):
     image, maps = warp_cases()
-    chunked = da.from_array(image.astype(np.float32), chunks=((5, 9, 9), (4, 8, 7)))
+    chunked = da.from_array(image.astype(np.float64), chunks=((5, 9, 9), (4, 8, 7)))
     for name, coords in maps.items():
         got = dd.warp(chunked, da.from_array(coords, chunks=(2, 6, 11)), kernel, pad, fill=7.5)
-        np.testing.assert_array_equal(got.compute(), di.warp(image.astype(np.float32), coords, kernel, pad, fill=7.5),
+        np.testing.assert_array_equal(got.compute(), di.warp(image.astype(np.float64), coords, kernel, pad, fill=7.5),
                                       err_msg=name)
 
 

@@ -232,11 +232,11 @@ void checkBox3(std::mt19937& rng, const std::vector<int32_t>& dims) {
     flatByLines<T, Dilate, Binary>(in.data(), expected.data(), walker.get());
     const int64_t planes = count / (int64_t{dims[0]} * dims[1]);
     std::vector<T> got(count);
-    baselineKernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], planes);
+    baselineKernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], 0, planes * dims[1]);
     EXPECT_EQ(got, expected) << "baseline, " << ::testing::PrintToString(dims);
     if (!cpuHasAvx2()) return;
     std::fill(got.begin(), got.end(), T{});
-    avx2Kernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], planes);
+    avx2Kernels<T>().box3[Dilate][Binary](in.data(), got.data(), dims[0], dims[1], 0, planes * dims[1]);
     EXPECT_EQ(got, expected) << "AVX2, " << ::testing::PrintToString(dims);
 }
 

@@ -1,0 +1,150 @@
+// Every parallel kernel gives the same bits at every thread count: each case is called at 1
+// thread, then at 2, 3 and 8, and every output is compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "module_test.h"
+#include "pak.h"
+
+namespace {
+
+using pak::ArrayPtr;
+
+struct Case {
+    const char* name;
+    const char* module;
+    std::function<std::vector<ArrayPtr>()> inputs;
+};
+
+template <typename T>
+ArrayPtr randomArray(const pak::Dims& dims, double low, double high, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(low, high);
+    ArrayPtr a = pak::makeArray<T>(dims);
+    T* p = static_cast<T*>(qlGetData(a.get()));
+    for (int32_t i = 0; i < qlGetNumberOfElements(a.get()); ++i) p[i] = static_cast<T>(value(random));
+    return a;
+}
+
+std::vector<ArrayPtr> blendInputs(qlClassID resultClass) {
+    std::vector<ArrayPtr> images;
+    for (uint32_t k = 0; k < 3; ++k) images.push_back(randomArray<uint8_t>({517, 301}, 0, 255, k));
+    std::vector<ArrayPtr> in;
+    in.push_back(pak::makeCell(std::move(images)));
+    in.push_back(pak::makeArray<double>({1, 4}, {0.25, -1.5, 0.75, 3.0}));
+    if (resultClass == qlINT16_CLASS) in.push_back(pak::makeString("int16"));
+    return in;
+}
+
+std::vector<ArrayPtr> stripInputs() {
+    const int32_t M = 300, P = 5, Q = 170;
+    std::vector<ArrayPtr> in;
+    in.push_back(randomArray<double>({M, 211, 2}, -4, 4, 7));
+    in.push_back(randomArray<double>({P, Q}, -1, 1, 8));
+    ArrayPtr indices = pak::makeArray<int32_t>({P, Q});
+    auto* idx = static_cast<int32_t*>(qlGetData(indices.get()));
+    for (int32_t e = 0; e < P * Q; ++e) idx[e] = (e * 37) % M;
+    in.push_back(std::move(indices));
+    return in;
+}
+
+ArrayPtr ones(int32_t rows, int32_t columns) {
+    return pak::makeArray<double>({rows, columns}, std::vector<double>(static_cast<size_t>(rows) * columns, 1.0));
+}
+
+// A 5 x 5 mask that is no box and no line, so the general walk runs.
+ArrayPtr diamond() {
+    std::vector<double> v(25);
+    for (int32_t i = 0; i < 25; ++i) v[i] = std::abs(i % 5 - 2) + std::abs(i / 5 - 2) <= 2 ? 1.0 : 0.0;
+    return pak::makeArray<double>({5, 5}, v);
+}
+
+template <typename T>
+std::vector<ArrayPtr> morphologyInputs(const char* method, ArrayPtr mask, bool heights = false) {
+    std::vector<ArrayPtr> in;
+    in.push_back(pak::makeString(method));
+    in.push_back(randomArray<T>({613, 407}, 0, 250, 3));
+    const pak::Dims size = pak::dimsOf(mask.get());
+    in.push_back(std::move(mask));
+    in.push_back(heights ? randomArray<double>(size, -3, 3, 4) : pak::makeArray<double>(size));
+    return in;
+}
+
+std::vector<ArrayPtr> binaryInputs(const char* method, ArrayPtr mask) {
+    std::vector<ArrayPtr> in = morphologyInputs<uint8_t>(method, std::move(mask));
+    ArrayPtr logical = pak::makeLogical(pak::dimsOf(in[1].get()));
+    const auto* values = static_cast<const uint8_t*>(qlGetData(in[1].get()));
+    for (int32_t i = 0; i < qlGetNumberOfElements(logical.get()); ++i) qlGetLogicals(logical.get())[i] = values[i] > 200;
+    in[1] = std::move(logical);
+    return in;
+}
+
+// An RGB image of 8-bit values and a colour map, reduced without diffusion (Qe < Qm).
+std::vector<ArrayPtr> lookupInputs() {
+    std::vector<ArrayPtr> in;
+    in.push_back(randomArray<uint8_t>({421, 389, 3}, 0, 255, 9));
+    in.push_back(randomArray<double>({37, 3}, 0, 1, 10));
+    in.push_back(pak::makeScalar(5));
+    in.push_back(pak::makeScalar(4));
+    return in;
+}
+
+const Case CASES[] = {
+    {"errspread lookup", "errspread", lookupInputs},
+    {"dilerode uint8 3 x 3 box", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", ones(3, 3)); }},
+    {"dilerode uint8 5 x 5 box", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_flat", ones(5, 5)); }},
+    {"dilerode double 3 x 3 box", "dilerode", [] { return morphologyInputs<double>("dilate_gray_flat", ones(3, 3)); }},
+    {"dilerode uint16 15 x 15 box", "dilerode", [] { return morphologyInputs<uint16_t>("dilate_gray_flat", ones(15, 15)); }},
+    {"dilerode line down", "dilerode", [] { return morphologyInputs<int16_t>("erode_gray_flat", ones(9, 1)); }},
+    {"dilerode line across", "dilerode", [] { return morphologyInputs<float>("dilate_gray_flat", ones(1, 8)); }},
+    {"dilerode diamond", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", diamond()); }},
+    {"dilerode nonflat", "dilerode", [] { return morphologyInputs<double>("dilate_gray_nonflat", diamond(), true); }},
+    {"dilerode nonflat erosion", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_nonflat", ones(3, 5), true); }},
+    {"dilerode binary diamond", "dilerode", [] { return binaryInputs("dilate_binary", diamond()); }},
+    {"dilerode binary box", "dilerode", [] { return binaryInputs("erode_binary", ones(3, 3)); }},
+    {"blendsumc uint8 fixed point", "blendsumc", [] { return blendInputs(qlUINT8_CLASS); }},
+    {"blendsumc to int16", "blendsumc", [] { return blendInputs(qlINT16_CLASS); }},
+    {"stripWeightCore", "stripWeightCore", stripInputs},
+};
+
+pak::CallResult callWith(int32_t threads, const Case& c, const std::vector<ArrayPtr>& inputs) {
+    std::vector<const qlArray*> views;
+    for (const ArrayPtr& a : inputs) views.push_back(a.get());
+    pak::setThreadCount(threads);
+    pak::CallResult r = pak::call(c.module, views);
+    pak::setThreadCount(0);
+    return r;
+}
+
+::testing::AssertionResult sameArrays(const qlArray* a, const qlArray* b) {
+    if (qlGetClassID(a) != qlGetClassID(b) || pak::dimsOf(a) != pak::dimsOf(b))
+        return ::testing::AssertionFailure() << "class or size differs";
+    const size_t bytes = static_cast<size_t>(qlGetNumberOfElements(a)) * qlGetElementSize(a);
+    if (std::memcmp(qlGetData(a), qlGetData(b), bytes) != 0) return ::testing::AssertionFailure() << "values differ";
+    if ((qlGetImagData(a) == nullptr) != (qlGetImagData(b) == nullptr) ||
+        (qlGetImagData(a) != nullptr && std::memcmp(qlGetImagData(a), qlGetImagData(b), bytes) != 0))
+        return ::testing::AssertionFailure() << "imaginary parts differ";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ThreadCounts, EveryKernelGivesTheOneThreadBitsAtEveryCount) {
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ArrayPtr> inputs = c.inputs();
+        const pak::CallResult one = callWith(1, c, inputs);
+        ASSERT_TRUE(succeeded(one));
+        for (int32_t threads : {2, 3, 8}) {
+            const pak::CallResult many = callWith(threads, c, inputs);
+            ASSERT_TRUE(succeeded(many)) << threads << " threads";
+            ASSERT_EQ(many.outputs.size(), one.outputs.size());
+            for (size_t k = 0; k < one.outputs.size(); ++k)
+                EXPECT_TRUE(sameArrays(one.output(k), many.output(k))) << threads << " threads, output " << k;
+        }
+    }
+}
+
+}  // namespace
