@@ -72,7 +72,7 @@ void TMainForm::fillSurface(Qt::MouseButton button, Point at) {
 // One piece of the stroke from the last point to this one; the stroke is one step at mouse-up.
 void TMainForm::eraseTo(Point to) {
     const int side = std::max(canvas_.pen().width, MinEraserSide);
-    eraseAlong(canvas_, FreeFormPt, to, side, colourOf(pnlFgBgInner->Color()));
+    eraseAlong(canvas_, FreeFormPt, to, side, colourOf(pnlFgBgInner->Color()), Picture().height());
     strokeRect_ = strokeRect_.united(showChanges());
     FreeFormPt = to;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -85,6 +86,50 @@ double copyBandwidth(int32_t threads, std::vector<uint8_t>& from, std::vector<ui
         for (std::thread& w : workers) w.join();
     });
     return 2.0 * static_cast<double>(bytes) / (ms * 1e6);
+}
+
+// A row of doubles (1 x n).
+pak::ArrayPtr row(const std::vector<double>& values) {
+    return pak::makeArray<double>({1, static_cast<int32_t>(values.size())}, values);
+}
+
+// R = struct('rdata', struct('K', K), 'padmethod', pad) with the triangle kernel {1, [1 0]}.
+pak::ArrayPtr bilinearResampler(const char* pad) {
+    std::vector<pak::ArrayPtr> kernel;
+    kernel.push_back(pak::makeScalar(1));
+    kernel.push_back(row({1, 0}));
+    const int32_t one[2] = {1, 1};
+    const char* rdataField[] = {"K"};
+    pak::ArrayPtr rdata(qlCreateStructArray(2, one, 1, rdataField));
+    qlSetField(rdata.get(), 0, "K", pak::makeCell(std::move(kernel)).release());
+    const char* fields[] = {"rdata", "padmethod"};
+    pak::ArrayPtr r(qlCreateStructArray(2, one, 2, fields));
+    qlSetField(r.get(), 0, "rdata", rdata.release());
+    qlSetField(r.get(), 0, "padmethod", pak::makeString(pad).release());
+    return r;
+}
+
+// The picture turned by 10 degrees about its centre: our 1-based map (rows, then columns, each
+// column-major) and OpenCV's 0-based maps of x (column) and y (row).
+struct Rotation {
+    pak::ArrayPtr ours;
+    cv::Mat x, y;
+};
+
+Rotation rotation(int32_t size) {
+    Rotation r{pak::makeArray<double>({size, size, 2}), cv::Mat(size, size, CV_32F), cv::Mat(size, size, CV_32F)};
+    double* m = static_cast<double*>(qlGetData(r.ours.get()));
+    const double c = (size - 1) / 2.0, cosine = std::cos(0.1745), sine = std::sin(0.1745);
+    const int64_t plane = int64_t{size} * size;
+    for (int32_t col = 0; col < size; ++col)
+        for (int32_t rw = 0; rw < size; ++rw) {
+            const double y = c + (rw - c) * cosine - (col - c) * sine, x = c + (rw - c) * sine + (col - c) * cosine;
+            m[int64_t{col} * size + rw] = y + 1;
+            m[plane + int64_t{col} * size + rw] = x + 1;
+            r.x.at<float>(rw, col) = static_cast<float>(x);
+            r.y.at<float>(rw, col) = static_cast<float>(y);
+        }
+    return r;
 }
 
 struct Case {
@@ -208,7 +253,9 @@ void callOverheadTable() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument runs only the cases of table 1 whose name holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
     const int32_t all = pak::availableCores();
     std::vector<int32_t> counts = {1, 2, 4, 8};
     counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int32_t n) { return n >= all; }), counts.end());
@@ -245,6 +292,12 @@ int main() {
     }
     const pak::ArrayPtr qm = pak::makeScalar(5), qe = pak::makeScalar(4);
     cv::Mat out8, outDouble;
+    constexpr int32_t WARP_SIZE = 4096;
+    const pak::ArrayPtr warpPicture = ourImage<uint8_t>(WARP_SIZE);
+    const cv::Mat warpPeer = peerImage(WARP_SIZE, CV_8U);
+    const Rotation turn = rotation(WARP_SIZE);
+    const pak::ArrayPtr warpAxes = row({1, 2}), warpSize = row({WARP_SIZE, WARP_SIZE}), noFill = pak::makeArray<double>({0, 0});
+    const pak::ArrayPtr warpR = bilinearResampler("symmetric");
 
     auto dilation = [&](const pak::ArrayPtr& image, const pak::ArrayPtr& mask, const pak::ArrayPtr& heights,
                         const pak::ArrayPtr& method) {
@@ -261,6 +314,12 @@ int main() {
         {"nonflat uint8 15 x 15, 2048^2", dilation(grayNonflat, box15, heights15, nonflat), nullptr, 0},
         {"blend 2 x uint8, 8192^2", [&] { mustSucceed(pak::call("blendsumc", {blendCell.get(), blendWeights.get()})); },
          [&] { cv::addWeighted(gray8Peer, 0.5, second8Peer, 0.25, 0.0, out8); }, 3 * pixels},
+        {"warp uint8 bilinear turned, 4096^2",
+         [&] {
+             mustSucceed(pak::call("axiswarp", {warpPicture.get(), turn.ours.get(), warpAxes.get(), warpAxes.get(),
+                                                warpSize.get(), warpSize.get(), noFill.get(), warpR.get()}));
+         },
+         [&] { cv::remap(warpPeer, out8, turn.x, turn.y, cv::INTER_LINEAR, cv::BORDER_REFLECT); }, 0},
         {"errspread lookup RGB, 4096^2", [&] { mustSucceed(pak::call("errspread", {rgb.get(), map.get(), qm.get(), qe.get()})); },
          nullptr, 4 * pixels / 4},
     };
@@ -270,7 +329,11 @@ int main() {
         if (std::fgets(text, sizeof text, f)) std::printf("%s", text);
         std::fclose(f);
     }
-    scalingTable(cases, counts);
+    std::vector<Case> chosen;
+    for (const Case& c : cases)
+        if (c.name.find(only) != std::string::npos) chosen.push_back(c);
+    scalingTable(chosen, counts);
+    if (!only.empty()) return 0;
     concurrentCallsTable(counts);
     callOverheadTable();
     return 0;

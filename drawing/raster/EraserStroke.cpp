@@ -25,17 +25,19 @@ std::vector<Point> stepsBetween(Point from, Point to) {
 }
 }  // namespace
 
-void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour) {
+void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour, int height) {
     const std::vector<Point> steps = stepsBetween(from, to);
     const int offset = side / 2;
     // Each row of the stroke covers the squares of the steps whose rows reach it; the steps run
     // one way in x, so those squares join into one run from the leftmost to the rightmost.
     const auto [low, high] = std::minmax_element(steps.begin(), steps.end(), [](Point a, Point b) { return a.y < b.y; });
-    const std::int64_t top = std::int64_t{low->y} - offset, bottom = std::int64_t{high->y} - offset + side;
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t{low->y} - offset, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{high->y} - offset + side, height);
+    if (bottom <= top) return;
     constexpr int none = std::numeric_limits<int>::max();
     std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(bottom - top), {none, std::numeric_limits<int>::min()});
     for (const Point p : steps)
-        for (std::int64_t y = std::int64_t{p.y} - offset; y < std::int64_t{p.y} - offset + side; ++y) {
+        for (std::int64_t y = std::max(std::int64_t{p.y} - offset, top); y < std::min(std::int64_t{p.y} - offset + side, bottom); ++y) {
             auto& [left, right] = rows[static_cast<std::size_t>(y - top)];
             left = std::min(left, p.x), right = std::max(right, p.x);
         }
@@ -44,7 +46,6 @@ void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].first == none) continue;
         const std::int64_t y = top + std::int64_t(i);
-        if (y < std::numeric_limits<int>::min() || y >= std::numeric_limits<int>::max()) continue;
         canvas.fillRect({rows[i].first - offset, int(y), rows[i].second - offset + side, int(y) + 1});
     }
     canvas.setBrush(brush);

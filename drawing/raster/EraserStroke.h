@@ -8,6 +8,8 @@
 
 namespace doodle {
 
-void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour);
+// Only the rows [0, height) are looked at: a far-off pointer (the mouse is captured) costs no
+// more than the picture's rows.
+void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour, int height);
 
 }  // namespace doodle

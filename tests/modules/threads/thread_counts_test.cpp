@@ -2,6 +2,7 @@
 // thread, then at 2, 3 and 8, and every output is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "module_test.h"
 #include "pak.h"
+#include "warp_call.h"
 
 namespace {
 
@@ -93,7 +95,49 @@ std::vector<ArrayPtr> lookupInputs() {
     return in;
 }
 
+// A picture of three planes resampled at random points: inside, near and beyond the edges (so
+// some blocks take the general route), and NaN.
+std::vector<ArrayPtr> warpInputs(qlClassID classId, ArrayPtr K, const char* pad) {
+    using namespace warptest;
+    const int32_t rows = 211, cols = 173, outRows = 307, outCols = 251;
+    std::mt19937 random(12);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> m;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const double n = axis == 0 ? rows : cols;
+        for (int32_t q = 0; q < outRows * outCols; ++q) {
+            const double u = unit(random);
+            m.push_back(u < 0.01 ? std::nan("") : u < 0.05 ? -3 * n * unit(random) : -1 + (n + 2) * unit(random));
+        }
+    }
+    std::vector<ArrayPtr> in;
+    in.push_back(classId == qlUINT8_CLASS ? randomArray<uint8_t>({rows, cols, 3}, 0, 255, 13)
+                                          : randomArray<double>({rows, cols, 3}, -50, 50, 13));
+    in.push_back(pak::makeArray<double>({outRows, outCols, 2}, m));
+    in.push_back(row({1, 2}));
+    in.push_back(row({1, 2}));
+    in.push_back(row({double(rows), double(cols), 3}));
+    in.push_back(row({double(outRows), double(outCols), 3}));
+    in.push_back(pak::makeArray<double>({3, 1}, {7, 100.5, 250}));
+    in.push_back(resampler(std::move(K), pad));
+    return in;
+}
+
+ArrayPtr cubicKernel() {
+    std::vector<double> samples;
+    for (int k = 0; k <= 1000; ++k) {
+        const double x = 2.0 * k / 1000, a = -0.5;
+        samples.push_back(x <= 1 ? (a + 2) * x * x * x - (a + 3) * x * x + 1 : a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a);
+    }
+    return warptest::kernel(2, samples);
+}
+
 const Case CASES[] = {
+    {"axiswarp uint8 bilinear symmetric", "axiswarp",
+     [] { return warpInputs(qlUINT8_CLASS, warptest::kernel(1, {1, 0}), "symmetric"); }},
+    {"axiswarp double cubic fill", "axiswarp", [] { return warpInputs(qlDOUBLE_CLASS, cubicKernel(), "fill"); }},
+    {"axiswarp uint8 nearest circular", "axiswarp",
+     [] { return warpInputs(qlUINT8_CLASS, warptest::emptyDouble(), "circular"); }},
     {"errspread lookup", "errspread", lookupInputs},
     {"dilerode uint8 3 x 3 box", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", ones(3, 3)); }},
     {"dilerode uint8 5 x 5 box", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_flat", ones(5, 5)); }},
