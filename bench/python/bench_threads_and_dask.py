@@ -35,6 +35,7 @@ sys.path.insert(0, str(pathlib.Path(os.environ.get("DOODLE_BUILD", ROOT / "build
 import numpy as np  # noqa: E402
 
 import doodle_images as di  # noqa: E402
+from bench_doodle_images import per_call  # noqa: E402  (this folder is on the path of its scripts)
 from doodle_images import _core  # noqa: E402
 
 try:
@@ -50,18 +51,6 @@ CORES = os.cpu_count() or 1
 THREAD_COUNTS = sorted({1, 2, 4, 8, CORES})
 BOX3 = np.ones((3, 3))
 FLAT3 = np.zeros((3, 3))
-
-
-def best_seconds(fn, repeats, warm_up=True):
-    """The fastest of `repeats` calls, after a warm-up call unless told otherwise."""
-    if warm_up:
-        fn()
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
 
 
 def verdict(met):
@@ -167,8 +156,8 @@ def overhead_table(repeats=3000):
     one, flat = np.ones((1, 1)), np.zeros((1, 1))
     args = ("dilerode", "dilate_gray_flat", tiny, one, flat)
     cpp = min(_core.time_call(*args, repeats=repeats))
-    raw = best_seconds(lambda: di.call(*args), repeats)
-    friendly = best_seconds(lambda: di.dilate(tiny, one), repeats)
+    raw = per_call(lambda: di.call(*args), repeats)
+    friendly = per_call(lambda: di.dilate(tiny, one), repeats)
     print("\n2. A 1 x 1 dilation: the call from Python over pak::call timed in C++ on the same inputs (goal <= 5 us)")
     print(f"   C++ pak::call {cpp * 1e6:.2f} us")
     for label, seconds in (("di.call()", raw), ("di.dilate()", friendly)):
@@ -183,8 +172,8 @@ def order_table():
     for size, repeats in ((256, 300), (16384, 3)):
         c_order = np.random.default_rng(2).integers(0, 256, (size, size), dtype=np.uint8)
         f_order = np.asfortranarray(c_order)
-        c = best_seconds(lambda: di.dilate(c_order, BOX3), repeats)
-        f = best_seconds(lambda: di.dilate(f_order, BOX3), repeats)
+        c = per_call(lambda: di.dilate(c_order, BOX3), repeats)
+        f = per_call(lambda: di.dilate(f_order, BOX3), repeats)
         print(f"   {size}^2 uint8: C {c * 1e3:9.3f} ms, F {f * 1e3:9.3f} ms, C/F {c / f:5.2f}: {verdict(c <= 1.2 * f)}")
 
 
@@ -303,7 +292,9 @@ def dask_nonflat(run, image, chunked):
     # Nonflat dilation costs the same for every pixel, so a quarter of the rows times four is the
     # whole-array call's time without its ten seconds.
     quarter = np.ascontiguousarray(image[: image.shape[0] // 4])
-    one_thread = 4 * best_seconds(lambda: di.dilate(quarter, box15, heights), 1, warm_up=False)
+    start = time.perf_counter()
+    di.dilate(quarter, box15, heights)
+    one_thread = 4 * (time.perf_counter() - start)
     del quarter
     ours, _ = run.seconds(lambda: dd.dilate(chunked, box15, heights), 2)
     goal = 0.5 * CORES

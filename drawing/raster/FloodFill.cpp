@@ -80,17 +80,9 @@ private:
         return &*std::prev(after);
     }
 
-    // Every new run touching the pending range goes on to the next row the same way; back
-    // towards the row it came from only where it reaches beyond the run it came from, since
-    // beside that run's own pixels lies nothing new. Those short back looks go on the stack
-    // last, so they are done first and do not pile up along a winding surface; and the runs
-    // go on it from the right, so that each row's runs are found from the left and join its
-    // sorted list at its end.
-    void lookAlong(const Pending& p) {
+    void lookRightwards(const Pending& p) {
         const std::uint8_t* row = bitmap_.row(p.y);
-        newRuns_.clear();
-        int x = p.begin;
-        while (x < p.end) {
+        for (int x = p.begin; x < p.end;) {
             if (const RowRun* found = foundAt(p.y, x)) {
                 x = found->end;
             } else if (!isSurface(row, x)) {
@@ -100,6 +92,35 @@ private:
                 x = newRuns_.back().end;
             }
         }
+    }
+
+    // Going up, rows come in falling addresses; read from the right, one row's start and the
+    // next row's end lie side by side, and the reading stays one falling stream, which the
+    // processor reads ahead as fast as a rising one.
+    void lookLeftwards(const Pending& p) {
+        const std::uint8_t* row = bitmap_.row(p.y);
+        for (int x = p.end - 1; x >= p.begin;) {
+            if (const RowRun* found = foundAt(p.y, x)) {
+                x = found->begin - 1;
+            } else if (!isSurface(row, x)) {
+                --x;
+            } else {
+                newRuns_.push_back(addRun(p.y, x));
+                x = newRuns_.back().begin - 1;
+            }
+        }
+        std::reverse(newRuns_.begin(), newRuns_.end());
+    }
+
+    // Every new run touching the pending range goes on to the next row the same way; back
+    // towards the row it came from only where it reaches beyond the run it came from, since
+    // beside that run's own pixels lies nothing new. Those short back looks go on the stack
+    // last, so they are done first and do not pile up along a winding surface; and the runs
+    // go on it from the right, so that each row's runs are found from the left and join its
+    // sorted list at its end.
+    void lookAlong(const Pending& p) {
+        newRuns_.clear();
+        p.dy > 0 ? lookRightwards(p) : lookLeftwards(p);
         for (auto run = newRuns_.rbegin(); run != newRuns_.rend(); ++run) {
             push({p.y + p.dy, run->begin, run->end, p.dy});
             push({p.y - p.dy, run->begin, std::min(run->end, p.begin), -p.dy});

@@ -144,12 +144,10 @@ int32_t NearestColorBlocks::listBlock(int32_t R, int32_t G, int32_t B) {
 }
 
 int32_t NearestColorBlocks::nearestOf(const int32_t* colors, int32_t count, int32_t r, int32_t g, int32_t b) const {
-    const int64_t centre[3] = {(2 * int64_t{r} + 1) * width_, (2 * int64_t{g} + 1) * width_, (2 * int64_t{b} + 1) * width_};
     int64_t best = std::numeric_limits<int64_t>::max();
     int32_t bestColor = colors[0];
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t* v = doubled_.get() + 3 * static_cast<size_t>(colors[k]);
-        const int64_t dist = squared(v[0] - centre[0]) + squared(v[1] - centre[1]) + squared(v[2] - centre[2]);
+        const int64_t dist = distance(colors[k], r, g, b);
         if (dist < best) {
             best = dist;
             bestColor = colors[k];

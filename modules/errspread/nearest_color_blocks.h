@@ -13,6 +13,7 @@
 // another listed colour beats at every cell of the box then leaves the list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host_buffer.h"
@@ -34,11 +35,25 @@ public:
         int32_t entry = blocks_[(((R << blockAxisBits_) + G) << blockAxisBits_) + B];
         if (entry == UNLISTED) entry = listBlock(R, G, B);
         if (entry < 0) return -entry - 1;  // the block's only colour
-        return nearestOf(pool_.get() + entry + 1, pool_[entry], r, g, b);
+        const int32_t* list = pool_.get() + entry;
+        if (list[0] == 2) return nearerOf(list[1], list[2], r, g, b);  // the usual case, inline
+        return nearestOf(list + 1, list[0], r, g, b);
     }
 
 private:
     static constexpr int32_t UNLISTED = INT32_MIN;
+
+    int64_t distance(int32_t c, int32_t r, int32_t g, int32_t b) const {
+        const int32_t* v = doubled_.get() + 3 * static_cast<size_t>(c);
+        const int64_t dr = v[0] - (2 * int64_t{r} + 1) * width_;
+        const int64_t dg = v[1] - (2 * int64_t{g} + 1) * width_;
+        const int64_t db = v[2] - (2 * int64_t{b} + 1) * width_;
+        return dr * dr + dg * dg + db * db;
+    }
+    // Of two listed colours (ascending), the nearer; the first on a tie.
+    int32_t nearerOf(int32_t first, int32_t second, int32_t r, int32_t g, int32_t b) const {
+        return distance(second, r, g, b) < distance(first, r, g, b) ? second : first;
+    }
     // Lists up to this long are also cut to the colours no other listed colour beats throughout.
     static constexpr int32_t MAX_PAIRWISE_TEST = 64;
 

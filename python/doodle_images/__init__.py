@@ -53,11 +53,14 @@ def call(module, *args, nargout=1):
     single) in any order; ``str`` to char; ``list`` and ``tuple`` to a 1 x n cell; ``dict`` to a
     1 x 1 struct; Python ``int`` and ``float`` to a double scalar, ``bool`` to a logical scalar,
     ``complex`` to a complex double scalar, ``None`` to an empty double array; NumPy scalars keep
-    their dtype, and object arrays become cells of their shape.
+    their dtype, and object arrays become cells of their shape. Containers nest at most 64 deep,
+    and one that holds itself is refused (``ValueError``); a ``str`` must have a UTF-8 form
+    (no lone surrogates, else ``UnicodeError``); both errors name the argument.
 
     Returns the first output as a NumPy array in the host's shape (at least 2-d), a ``str`` for
     char results, an object array for cells; with ``nargout`` > 1 a tuple of that many outputs
-    (``None`` for a slot the module left empty). A failure raises ``ModuleError``.
+    (``None`` for a slot the module left empty); ``nargout`` is at most 16, since no module fills
+    more. A failure raises ``ModuleError``.
 
     >>> import numpy as np, doodle_images as di
     >>> di.call("geofillpak", np.array([[0, 3, 0, 0, 0, 0]], np.uint8),

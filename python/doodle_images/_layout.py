@@ -27,25 +27,19 @@ def reversed_axes(a, ndim):
         a = np.asarray(a)
     if a.ndim == 0:
         return a
-    if a.ndim < ndim:
-        a = a.reshape(a.shape + (1,) * (ndim - a.ndim))
-    return a.T
+    return (a if a.ndim == ndim else a.reshape(a.shape + (1,) * (ndim - a.ndim))).T
 
 
 def fits_reversed(image, *footprints):
     """Whether the footprints can be given the image's axes reversed: none has more axes, and a
     connectivity number spans all of them or none (4 and 8 act in the planes of the first two
     axes, so on a 3-d image they would turn to other planes)."""
-    for f in footprints:
-        if isinstance(f, np.ndarray) and f.size != 1:
-            # A mask (no connectivity number): the common case, told apart without a conversion.
-            if f.ndim > image.ndim:
-                return False
-        elif np.ndim(f) > image.ndim or not _turns_with_the_axes(f, image.ndim):
-            return False
-    return True
+    return all((f.ndim if isinstance(f, np.ndarray) else np.ndim(f)) <= image.ndim and _turns_with_the_axes(f, image.ndim)
+               for f in footprints)
 
 
 def _turns_with_the_axes(footprint, ndim):
+    if isinstance(footprint, np.ndarray) and footprint.size > 1:
+        return True  # an array of offsets, no connectivity number (the quick answer per call)
     number = connectivity(footprint)
     return number is None or connectivity_axes(number) in (0, ndim)

@@ -1,5 +1,7 @@
 #include "column_major_copy.h"
 
+#include "parallel_for.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -19,12 +21,12 @@ Word load(const char* p) {
     return w;
 }
 
-// One rows x cols plane: source strides s0 (down a column) and s1 (along a row).
+// Columns first ... last - 1 of one plane, tile by tile.
 template <typename Word>
-void copyPlane(const char* src, std::ptrdiff_t rows, std::ptrdiff_t cols, std::ptrdiff_t s0, std::ptrdiff_t s1,
-               char* dst) {
-    for (std::ptrdiff_t j0 = 0; j0 < cols; j0 += TILE) {
-        const std::ptrdiff_t j1 = std::min(cols, j0 + TILE);
+void copyTileColumns(const char* src, std::ptrdiff_t rows, std::ptrdiff_t s0, std::ptrdiff_t s1, char* dst,
+                     std::ptrdiff_t first, std::ptrdiff_t last) {
+    for (std::ptrdiff_t j0 = first; j0 < last; j0 += TILE) {
+        const std::ptrdiff_t j1 = std::min(last, j0 + TILE);
         for (std::ptrdiff_t i0 = 0; i0 < rows; i0 += TILE) {
             const std::ptrdiff_t i1 = std::min(rows, i0 + TILE);
             for (std::ptrdiff_t j = j0; j < j1; ++j) {
@@ -37,6 +39,19 @@ void copyPlane(const char* src, std::ptrdiff_t rows, std::ptrdiff_t cols, std::p
             }
         }
     }
+}
+
+// One rows x cols plane: source strides s0 (down a column) and s1 (along a row). Runs of tile
+// columns go to the threads: each writes its own columns of the result.
+template <typename Word>
+void copyPlane(const char* src, std::ptrdiff_t rows, std::ptrdiff_t cols, std::ptrdiff_t s0, std::ptrdiff_t s1,
+               char* dst) {
+    const std::ptrdiff_t tileColumns = (cols + TILE - 1) / TILE;
+    // Some 256 KB a run.
+    const int64_t grain = (int64_t{1} << 18) / (rows * TILE * static_cast<int64_t>(sizeof(Word)) + 1) + 1;
+    parallel::parallelFor(tileColumns, grain, [&](int64_t firstTile, int64_t lastTile) {
+        copyTileColumns<Word>(src, rows, s0, s1, dst, firstTile * TILE, std::min<std::ptrdiff_t>(cols, lastTile * TILE));
+    });
 }
 
 template <typename Word>

@@ -2,6 +2,7 @@
 // coordinates draws at 100 %, for every tool; the View menu and Ctrl+wheel.
 #include "form_fixture.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -66,6 +67,26 @@ TEST_F(ZoomTest, DragsDrawTheSamePicturePixelsAtEveryLevel) {
                 EXPECT_EQ(differingPixels(drawnAt(z, t.tool, path, button), actual), 0);
             }
         }
+}
+
+// The paste box covers picture point LastClickPt on at every level, and stamps there.
+TEST_F(ZoomTest, PasteBoxLiesOnPicturePoints) {
+    Bitmap pasted(6, 4, doodle::colours::red);
+    QGuiApplication::clipboard()->setImage(pasted.toImage());
+    QTRY_VERIFY(form->mmiPaste->isEnabled());
+    form->setZoom({3, 1}, {0, 0});
+    chooseTool(form->sbFreeForm);
+    dragAt({3, 1}, {{20, 30}}, Qt::LeftButton);
+    form->mmiPaste->trigger();
+    ASSERT_TRUE(form->PastePending);
+    EXPECT_EQ(form->pbPasteBox->geometry(), QRect(60, 90, 18, 12));
+    form->setZoom({1, 2}, {0, 0});
+    EXPECT_EQ(form->pbPasteBox->geometry(), QRect(10, 15, 3, 2));
+    dragAt({1, 2}, {{400, 400}}, Qt::LeftButton);  // the next click stamps it
+    EXPECT_FALSE(form->PastePending);
+    EXPECT_EQ(picture().pixel(20, 30), doodle::colours::red);
+    EXPECT_EQ(picture().pixel(25, 33), doodle::colours::red);
+    EXPECT_EQ(picture().pixel(26, 33), doodle::colours::white);
 }
 
 TEST_F(ZoomTest, StatusBarShowsPicturePoints) {

@@ -1,5 +1,8 @@
 """Hostile arguments: values that hold themselves or nest without end, text without UTF-8 form,
-absurd output counts and footprints of billions of elements end as Python errors, at once."""
+absurd output counts and footprints of billions of elements end as Python errors, at once.
+
+The table of hostile shapes stands in for a fuzz target: a libFuzzer target would have to embed
+the interpreter and NumPy in the sanitizer-built fuzz tree, which does not build this package."""
 import json
 import os
 import subprocess
@@ -23,6 +26,15 @@ HOSTILE_SHAPES = {
     "dicts nested 30000 deep": "value = {}\nfor _ in range(30000): value = {'f': value}",
     "object arrays nested 3000 deep": (
         "value = 1.0\nfor _ in range(3000):\n    box = np.empty(1, object); box[0] = value; value = box"),
+    "tuples and dicts alternating 30000 deep": (
+        "value = 1.0\nfor k in range(30000): value = (value,) if k % 2 else {'f': value}"),
+    "wide list of lists nested 30000 deep": "value = []\nfor _ in range(30000): value = [1.0, 'x', value, ()]",
+    # Each conversion of this object makes a new object array that holds it: no value is met
+    # twice, so only the depth ends it.
+    "object whose array holds the object deep": (
+        "class Again:\n    def __array__(self, dtype=None, copy=None):\n"
+        "        box = np.empty(1, object); box[0] = self; return box\nvalue = Again()"),
+    "2-d object array holding itself twice": "value = np.empty((2, 2), object); value[:] = 0.0; value[1, 1] = value",
 }
 
 CHILD = """

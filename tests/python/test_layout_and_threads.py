@@ -80,3 +80,15 @@ def test_reconstruction_with_a_lopsided_connectivity_keeps_the_hosts_axis_order(
     mask = IMAGE[:, :, 0].copy()
     expected = di.reconstruct(np.asfortranarray(mask // 2), np.asfortranarray(mask), FOOTPRINT)
     np.testing.assert_array_equal(di.reconstruct(mask // 2, mask, FOOTPRINT), expected)
+
+
+@pytest.mark.parametrize("dtype", ["uint8", "uint16", "float32", "float64"])
+def test_the_copy_of_a_c_ordered_input_is_the_same_at_every_thread_count(dtype):
+    image = RNG.integers(0, 200, (701, 529, 2)).astype(dtype)  # C-ordered: call() copies it
+    before = di.get_num_threads()
+    try:
+        for threads in (1, 2, 3, 8):
+            di.set_num_threads(threads)
+            np.testing.assert_array_equal(di.call("blendsumc", [image], np.array([1.0])), image)
+    finally:
+        di.set_num_threads(before)
