@@ -90,9 +90,9 @@ def calls_per_second(fn, threads, seconds=0.25):
     return sum(counts) / (time.perf_counter() - start)
 
 
-def cpp_calls_per_second(args, threads, per_call):
+def cpp_calls_per_second(args, threads, call_seconds):
     """The same for threads that each run a loop of calls in C++ (_core.time_call), outside Python."""
-    repeats = max(2, int(0.2 / max(per_call, 1e-7)))
+    repeats = max(2, int(0.2 / max(call_seconds, 1e-7)))
     workers = [threading.Thread(target=_core.time_call, args=args, kwargs={"repeats": repeats}) for _ in range(threads)]
     start = time.perf_counter()
     for w in workers:
