@@ -145,8 +145,20 @@ def threads_table(size=1024):
         # so Python threads reach at most (call time) / (time added) calls at once.
         added = max(1.0 / one - cpp_seconds, 1e-9)
         print(f"{'':24s} one call {1e6 / one:.1f} us, {added * 1e6:.1f} us of it in Python: "
-              f"at most {1.0 / one / added:.1f}x from Python threads")
+              f"at most {1.0 / one / added:.1f}x from Python threads; {fresh_result_cost(raw)}")
     set_inner_threads(0)
+
+
+def fresh_result_cost(raw, alive=32):
+    """A call whose result cannot take a block an earlier result gave back (many results
+    alive at once, as with many threads) against one that can."""
+    kept = [_core.call(*raw) for _ in range(alive // 2)]
+    start = time.perf_counter()
+    kept += [_core.call(*raw) for _ in range(alive // 2)]
+    fresh = (time.perf_counter() - start) / (alive // 2)
+    del kept
+    reused = per_call(lambda: _core.call(*raw), 20)
+    return f"a call with {alive} results alive {fresh * 1e6:.0f} us, with its result dropped {reused * 1e6:.0f} us"
 
 
 # --- 2. Call overhead ----------------------------------------------------------------------
