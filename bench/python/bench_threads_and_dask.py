@@ -19,7 +19,7 @@ cannot be imported shows "-".
    scipy.ndimage.grey_dilation (goal >= 3); nonflat 15 x 15 and reconstruction against one
    whole-array call on one thread (goal >= 0.5 x workers); the assembly of each result into
    one array. Beside each: the seconds inside the module summed over the chunks, and what
-   map_overlap costs around a block that does nothing.
+   the graph costs around a block that does nothing (ours: one task a chunk; map_overlap's).
 Times are the best of a few runs: the machine is shared and its load moves the figures.
 """
 import functools
@@ -145,8 +145,20 @@ def threads_table(size=1024):
         # so Python threads reach at most (call time) / (time added) calls at once.
         added = max(1.0 / one - cpp_seconds, 1e-9)
         print(f"{'':24s} one call {1e6 / one:.1f} us, {added * 1e6:.1f} us of it in Python: "
-              f"at most {1.0 / one / added:.1f}x from Python threads")
+              f"at most {1.0 / one / added:.1f}x from Python threads; {fresh_result_cost(raw)}")
     set_inner_threads(0)
+
+
+def fresh_result_cost(raw, alive=32):
+    """A call whose result cannot take a block an earlier result gave back (many results
+    alive at once, as with many threads) against one that can."""
+    kept = [_core.call(*raw) for _ in range(alive // 2)]
+    start = time.perf_counter()
+    kept += [_core.call(*raw) for _ in range(alive // 2)]
+    fresh = (time.perf_counter() - start) / (alive // 2)
+    del kept
+    reused = per_call(lambda: _core.call(*raw), 20)
+    return f"a call with {alive} results alive {fresh * 1e6:.0f} us, with its result dropped {reused * 1e6:.0f} us"
 
 
 # --- 2. Call overhead ----------------------------------------------------------------------
@@ -233,13 +245,17 @@ def timed_blocks(fn, log):
     return block
 
 
+def halo_graph(block, chunked, depth):
+    """The graph doodle_images.dask builds around a block function (one task a chunk)."""
+    from doodle_images import _dask_halo
+    return _dask_halo.map_with_halo(block, chunked, {0: depth, 1: depth}, chunked.dtype, np.empty((0, 0), chunked.dtype))
+
+
 def inside_module(run, chunked, block, depth):
     """One more run of the same overlap with each block timed: the seconds inside the calls,
     summed, and how many workers were inside a call on average during that run."""
-    import dask.array as da
     log = []
-    graph = da.map_overlap(timed_blocks(block, log), chunked, depth=depth, boundary="none", dtype=chunked.dtype,
-                           meta=np.empty((0, 0), chunked.dtype))
+    graph = halo_graph(timed_blocks(block, log), chunked, depth)
     start = time.perf_counter()
     run.persist(graph)
     wall = time.perf_counter() - start
@@ -263,9 +279,10 @@ def dask_flat(run, chunked, reference):
     same = np.array_equal(whole, reference(box5))
     del whole
     floor, _ = run.seconds(overlap(lambda b: b), 3)
+    own_floor, _ = run.seconds(lambda: halo_graph(lambda b: b, chunked, 2), 3)
     print(f"   flat 5 x 5 dilation: ours {ours:.3f} s (results {'equal' if same else 'DIFFER'} to the whole-array call); "
           f"{inside_module(run, chunked, functools.partial(di.dilate, footprint=box5), 2)}; "
-          f"map_overlap around a block that does nothing {floor:.3f} s")
+          f"around a block that does nothing: our graph {own_floor:.3f} s, map_overlap's {floor:.3f} s")
     print(f"   assembly of our result: {assembly:.3f} s, chunks {row_order(ours_result)}")
     peers = []
     if cv2 is not None:
