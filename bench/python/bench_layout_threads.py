@@ -23,18 +23,9 @@ sys.path.insert(0, str(pathlib.Path(os.environ.get("DOODLE_BUILD", ROOT / "build
 import numpy as np  # noqa: E402
 
 import doodle_images as di  # noqa: E402
+from bench_doodle_images import per_call  # noqa: E402  (this folder is on the path of its scripts)
 
 FOOTPRINT = np.ones((3, 3), bool)
-
-
-def best(fn, repeats):
-    fn()
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
 
 
 def pattern(size):
@@ -51,8 +42,8 @@ def layout_table():
         for threads in (1, di.get_num_threads()):
             previous = di.get_num_threads()
             di.set_num_threads(threads)
-            tc = best(lambda: di.dilate(c_ordered, FOOTPRINT), repeats)
-            tf = best(lambda: di.dilate(fortran, FOOTPRINT), repeats)
+            tc = per_call(lambda: di.dilate(c_ordered, FOOTPRINT), repeats)
+            tf = per_call(lambda: di.dilate(fortran, FOOTPRINT), repeats)
             di.set_num_threads(previous)
             print(f"   {size:5d}^2, {threads:2d} thread(s): C {tc * 1e3:9.3f} ms  Fortran {tf * 1e3:9.3f} ms"
                   f"  ratio {tc / tf:5.2f}")

@@ -298,6 +298,17 @@ int main(int argc, char** argv) {
     const Rotation turn = rotation(WARP_SIZE);
     const pak::ArrayPtr warpAxes = row({1, 2}), warpSize = row({WARP_SIZE, WARP_SIZE}), noFill = pak::makeArray<double>({0, 0});
     const pak::ArrayPtr warpR = bilinearResampler("symmetric");
+    // Halving the rows of the double picture with four taps a row (cubic weights at the half
+    // points), beside OpenCV's cubic resize of its rows.
+    constexpr int32_t TAPS = 4, HALF = DOUBLE_SIZE / 2;
+    pak::ArrayPtr resizeWeights = pak::makeArray<double>({TAPS, HALF}), resizeRows = pak::makeArray<int32_t>({TAPS, HALF});
+    for (int32_t j = 0; j < HALF; ++j) {
+        const double cubic[TAPS] = {-0.0703125, 0.5703125, 0.5703125, -0.0703125};
+        for (int32_t t = 0; t < TAPS; ++t) {
+            static_cast<double*>(qlGetData(resizeWeights.get()))[j * TAPS + t] = cubic[t];
+            static_cast<int32_t*>(qlGetData(resizeRows.get()))[j * TAPS + t] = std::clamp(2 * j - 1 + t, 0, DOUBLE_SIZE - 1);
+        }
+    }
 
     auto dilation = [&](const pak::ArrayPtr& image, const pak::ArrayPtr& mask, const pak::ArrayPtr& heights,
                         const pak::ArrayPtr& method) {
@@ -320,6 +331,10 @@ int main(int argc, char** argv) {
                                                 warpSize.get(), warpSize.get(), noFill.get(), warpR.get()}));
          },
          [&] { cv::remap(warpPeer, out8, turn.x, turn.y, cv::INTER_LINEAR, cv::BORDER_REFLECT); }, 0},
+        {"column resize double to half, 4096^2",
+         [&] { mustSucceed(pak::call("stripWeightCore", {grayDouble.get(), resizeWeights.get(), resizeRows.get()})); },
+         [&] { cv::resize(grayDoublePeer, outDouble, cv::Size(DOUBLE_SIZE, HALF), 0, 0, cv::INTER_CUBIC); },
+         12 * doublePixels},
         {"errspread lookup RGB, 4096^2", [&] { mustSucceed(pak::call("errspread", {rgb.get(), map.get(), qm.get(), qe.get()})); },
          nullptr, 4 * pixels / 4},
     };

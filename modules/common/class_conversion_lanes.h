@@ -29,6 +29,11 @@ template <typename Out>
         v = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_ORD_Q));
         v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(lowest<Out>())), _mm256_set1_pd(highest<Out>()));
         return _mm256_add_pd(v, _mm256_or_pd(_mm256_and_pd(v, _mm256_set1_pd(-0.0)), half));
+    } else if constexpr (sizeof(Out) <= 2) {
+        // Only the top needs its limit: the packing that follows saturates below to 0, and a NaN
+        // or a value past the 32-bit integers converts to the lowest one, which packs to 0 too.
+        // With the limit first, the minimum keeps a NaN.
+        return _mm256_add_pd(_mm256_min_pd(_mm256_set1_pd(highest<Out>()), v), half);
     } else {
         // max returns its second operand for NaN, here 0.
         v = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(highest<Out>()));

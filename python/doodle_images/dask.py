@@ -19,6 +19,7 @@ import dask.array as da
 import numpy as np
 
 from . import _blend, _dask_reconstruct, _dask_warp, _dither, _footprint, _morphology, _resize
+from ._dask_halo import map_with_halo
 from ._host_limits import as_double
 
 __all__ = ["dilate", "erode", "reconstruct", "blend", "dither", "warp", "resize_rows"]
@@ -29,11 +30,11 @@ def _meta(dtype, ndim):
     return np.empty((0,) * ndim, dtype=dtype)
 
 
-def _with_halo(fn, depth, *arrays, dtype):
-    meta = _meta(dtype, arrays[0].ndim)
+def _with_halo(fn, depth, array, dtype):
+    meta = _meta(dtype, array.ndim)
     if not any(depth.values()):
-        return da.map_blocks(fn, *arrays, dtype=dtype, meta=meta)
-    return da.map_overlap(fn, *arrays, depth=depth, boundary="none", dtype=dtype, meta=meta)
+        return da.map_blocks(fn, array, dtype=dtype, meta=meta)
+    return map_with_halo(fn, array, depth, dtype, meta)
 
 
 def _morphology_op(fn, image, footprint, heights, packed):

@@ -46,6 +46,19 @@ def test_c_ordered_inputs_are_read_in_place_and_give_c_ordered_equal_results(nam
     assert passed and all(_core.shares_memory(a) for a in passed)
 
 
+DEEP = np.zeros((3, 3, 3), bool)
+DEEP[0, 1, 1] = DEEP[1, 1, 2] = DEEP[2, 2, 1] = True  # more axes than the image, lopsided
+FOOTPRINT_KINDS = [("a mask of more axes", DEEP), ("a 1 x 1 array", np.ones((1, 1))), ("the number 8", 8),
+                   ("a 0-d array", np.array(4.0)), ("a list", [[1, 0], [1, 1]])]
+
+
+@pytest.mark.parametrize("name, footprint", FOOTPRINT_KINDS, ids=[k[0] for k in FOOTPRINT_KINDS])
+def test_every_kind_of_footprint_gives_c_ordered_input_the_fortran_ordered_result(name, footprint):
+    image = IMAGE[:, :, 0].copy()
+    for op in (di.dilate, di.erode):
+        np.testing.assert_array_equal(op(image, footprint), op(np.asfortranarray(image), footprint))
+
+
 def test_the_thread_count_is_set_and_reset():
     before = di.get_num_threads()
     di.set_num_threads(2)
