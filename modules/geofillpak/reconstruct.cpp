@@ -379,8 +379,9 @@ public:
     }
 
 private:
-    // Enough for a value to cross the image a few times; what is left goes to the queue.
-    static constexpr int32_t MAX_SCANS_PER_BAND = 6;
+    // A whole band scanned again for a change at its border pays once, rarely more (measured
+    // on 4096^2 pictures); what is left goes to the queue.
+    static constexpr int32_t MAX_SCANS_PER_BAND = 2;
     static constexpr const char* OUT_OF_MEMORY_ID = "Images:geofill:outOfMemory";
 
     std::vector<int32_t> dueBands(int32_t parity) const {
