@@ -17,9 +17,20 @@ def _packed_mask(domain):
     return domain
 
 
+_FLAT_HEIGHTS = {}
+
+
 def _flat_heights(domain):
     # Every method takes a height array of the neighbourhood's size; the flat ones ignore it.
-    return np.zeros(np.shape(domain) or (1, 1))
+    # One read-only array per shape, kept: the host only reads it, and a call makes none anew.
+    shape = np.shape(domain) or (1, 1)
+    heights = _FLAT_HEIGHTS.get(shape)
+    if heights is None:
+        heights = np.zeros(shape)
+        heights.setflags(write=False)
+        if len(_FLAT_HEIGHTS) < 64:
+            _FLAT_HEIGHTS[shape] = heights
+    return heights
 
 
 def _morphology(op, image, footprint, heights, packed):
