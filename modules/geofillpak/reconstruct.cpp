@@ -448,7 +448,7 @@ private:
         const int32_t n = bands_.lines * lineLength_;
         for (int32_t p = 0; p < n; ++p) {
             uint64_t eight = 0;
-            if (p + 8 <= n && (std::memcpy(&eight, raisers + p, 8), eight == 0)) {
+            if (n - p >= 8 && (std::memcpy(&eight, raisers + p, 8), eight == 0)) {
                 p += 7;
                 continue;
             }

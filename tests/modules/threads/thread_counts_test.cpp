@@ -157,8 +157,7 @@ bool inCorridor(MaskShape shape, int32_t r, int32_t c) {
 }
 
 template <typename T>
-ArrayPtr arrayOf(const std::vector<double>& values) {
-    const pak::Dims dims{RECON_ROWS, RECON_COLS};
+ArrayPtr arrayOf(const pak::Dims& dims, const std::vector<double>& values) {
     if constexpr (std::is_same_v<T, bool>) {
         std::vector<uint8_t> bits(values.begin(), values.end());
         return pak::makeLogical(dims, bits);
@@ -167,29 +166,32 @@ ArrayPtr arrayOf(const std::vector<double>& values) {
     }
 }
 
-// Values stay within 0 ... 100, or 0 and 1 for logical arrays.
+// Values stay within 0 ... 100, or 0 and 1 for logical arrays. Corridors are 2-D; a random
+// mask takes any size.
 template <typename T>
-std::vector<ArrayPtr> reconstructionInputs(MaskShape shape, ArrayPtr connectivity = nullptr) {
+std::vector<ArrayPtr> reconstructionInputs(MaskShape shape, ArrayPtr connectivity = nullptr,
+                                           const pak::Dims& dims = {RECON_ROWS, RECON_COLS}) {
     std::mt19937 random(21);
     std::uniform_real_distribution<double> unit(0, 1);
     const double top = std::is_same_v<T, bool> ? 1 : 100;
-    std::vector<double> mask(static_cast<size_t>(RECON_ROWS) * RECON_COLS), marker(mask.size(), 0.0);
-    for (int32_t c = 0; c < RECON_COLS; ++c)
-        for (int32_t r = 0; r < RECON_ROWS; ++r) {
-            const size_t p = static_cast<size_t>(c) * RECON_ROWS + r;
-            const double level = std::is_same_v<T, bool> ? 1 : std::floor(1 + 99 * unit(random));
-            if (shape == MaskShape::RANDOM) {
-                mask[p] = unit(random) < 0.3 ? 0 : level;
-                if (unit(random) < 0.0005) marker[p] = mask[p];
-            } else {
-                mask[p] = inCorridor(shape, r, c) ? level : 0;
-            }
+    size_t count = 1;
+    for (auto size : dims) count *= static_cast<size_t>(size);
+    std::vector<double> mask(count), marker(mask.size(), 0.0);
+    for (size_t p = 0; p < count; ++p) {
+        const double level = std::is_same_v<T, bool> ? 1 : std::floor(1 + 99 * unit(random));
+        if (shape == MaskShape::RANDOM) {
+            mask[p] = unit(random) < 0.3 ? 0 : level;
+            if (unit(random) < 0.0005) marker[p] = mask[p];
+        } else {
+            const auto r = static_cast<int32_t>(p % RECON_ROWS), c = static_cast<int32_t>(p / RECON_ROWS);
+            mask[p] = inCorridor(shape, r, c) ? level : 0;
         }
+    }
     if (shape != MaskShape::RANDOM) marker[0] = top;
     if (shape != MaskShape::RANDOM) mask[0] = top;
     std::vector<ArrayPtr> in;
-    in.push_back(arrayOf<T>(marker));
-    in.push_back(arrayOf<T>(mask));
+    in.push_back(arrayOf<T>(dims, marker));
+    in.push_back(arrayOf<T>(dims, mask));
     if (connectivity) in.push_back(std::move(connectivity));
     return in;
 }
@@ -213,6 +215,10 @@ const Case CASES[] = {
     {"geofillpak int32 random", "geofillpak", [] { return reconstructionInputs<int32_t>(MaskShape::RANDOM); }},
     {"geofillpak uint32 random", "geofillpak", [] { return reconstructionInputs<uint32_t>(MaskShape::RANDOM); }},
     {"geofillpak logical random", "geofillpak", [] { return reconstructionInputs<bool>(MaskShape::RANDOM); }},
+    {"geofillpak uint16 random 3-D", "geofillpak",
+     [] { return reconstructionInputs<uint16_t>(MaskShape::RANDOM, nullptr, {70, 65, 64}); }},
+    {"geofillpak single random 3-D 6", "geofillpak",
+     [] { return reconstructionInputs<float>(MaskShape::RANDOM, pak::makeScalar(6), {70, 65, 64}); }},
     {"geofillpak lopsided connectivity", "geofillpak",
      [] { return reconstructionInputs<uint8_t>(MaskShape::RANDOM, lopsidedConnectivity()); }},
     {"axiswarp uint8 bilinear symmetric", "axiswarp",
