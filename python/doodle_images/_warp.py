@@ -3,7 +3,6 @@ import numpy as np
 
 from . import _core
 from ._host_limits import as_double
-from ._layout import reads_reversed, reversed_axes
 
 PAD_METHODS = ("fill", "bound", "replicate", "circular", "symmetric")
 
@@ -67,15 +66,6 @@ def warp(image, coords, kernel="linear", pad="fill", fill=0.0):
     fill = np.zeros((0, 0)) if fill is None else np.asarray(fill)
     fill = fill.astype(np.complex128 if np.iscomplexobj(fill) else np.float64, copy=False)
     options = {"rdata": {"K": _kernel(kernel)}, "padmethod": pad}
-    if reads_reversed(image) and fill.ndim <= len(carried):
-        # On the reversed axes, in place: numpy axis i is the host's axis n - i, and the map's
-        # coordinates keep their order (they follow the axis lists); the result comes back C-ordered.
-        axes_a = np.arange(image.ndim, image.ndim - k, -1, dtype=np.float64)
-        axes_b = np.arange(len(size_b), len(size_b) - len(out_shape), -1, dtype=np.float64)
-        result = _core.call("axiswarp", image.T, points, axes_a, axes_b,
-                            np.asarray(image.shape[::-1], dtype=np.float64), np.asarray(size_b[::-1], dtype=np.float64),
-                            reversed_axes(fill, len(carried)), options)
-        return result.T.reshape(size_b)
     result = _core.call("axiswarp", image, points,
                         np.arange(1.0, k + 1), np.arange(1.0, len(out_shape) + 1),
                         np.asarray(image.shape or (1,), dtype=np.float64), np.asarray(size_b, dtype=np.float64),

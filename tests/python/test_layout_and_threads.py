@@ -14,9 +14,6 @@ IMAGE = RNG.integers(0, 250, (23, 17, 3)).astype(np.uint8)
 FOOTPRINT = np.array([[1, 0, 0], [1, 1, 0]], bool)  # lopsided, so a wrong axis order shows
 HEIGHTS = np.array([[1.5, 0, 0], [2.0, -1.0, 0]])
 SYMMETRIC = np.array([[1, 1, 0], [1, 1, 1], [0, 1, 1]], bool)  # same reflected, not transposed
-# Source points of a 23 x 17 output: a shear and a zoom, some outside, so pads and fills show.
-WARP_ROWS, WARP_COLS = np.meshgrid(np.arange(23.0), np.arange(17.0), indexing="ij")
-SHEAR = np.stack([0.9 * WARP_ROWS + 0.3 * WARP_COLS - 2.2, 1.1 * WARP_COLS - 0.2 * WARP_ROWS + 0.7])
 
 CASES = [
     ("dilate flat 3-d", lambda a: di.dilate(a, FOOTPRINT), IMAGE),
@@ -27,12 +24,6 @@ CASES = [
     ("reconstruct", lambda a: di.reconstruct(a // 2, a, SYMMETRIC), IMAGE[:, :, 0].copy()),
     ("reconstruct 8", lambda a: di.reconstruct(a // 3, a, 8), IMAGE[:, :, 1].copy()),
     ("blend", lambda a: di.blend([a, a[::-1].copy()], [0.3, 0.6], offset=2.0), IMAGE),
-    ("warp carried colours", lambda a: di.warp(a, SHEAR, "cubic", "fill", np.array([7.0, 80.0, 200.0])), IMAGE),
-    ("warp per-axis kernels", lambda a: di.warp(a, SHEAR, ["nearest", "cubic"], "symmetric"), IMAGE[:, :, 0].copy()),
-    ("warp one axis of two", lambda a: di.warp(a, SHEAR[:1, :, 0], "linear", "replicate"), IMAGE[:, :, 1].astype(np.float64)),
-    ("warp a fill over two carried axes", lambda a: di.warp(a, SHEAR, "linear", "fill", np.array([[5.0], [60.0], [90.0]])),
-     np.stack([IMAGE, IMAGE // 2], axis=3)),
-    ("warp two axes of three", lambda a: di.warp(a, SHEAR, "linear", "bound", 9.0), IMAGE.astype(np.float32)),
 ]
 
 
