@@ -1,4 +1,5 @@
 #include "array_storage.h"
+#include "zero_fill.h"
 
 #include <sys/mman.h>
 
@@ -111,7 +112,7 @@ void* mapZeroed(std::size_t bytes) {
 void* allocateZeroedStorage(std::size_t bytes) {
     if (bytes >= LARGE_STORAGE_BYTES) {
         if (void* reused = cache().take(bytes)) {
-            std::memset(reused, 0, bytes);  // only what the caller asked for is read
+            zeroFill(reused, bytes);  // only what the caller asked for is read
             return reused;
         }
         return mapZeroed(bytes);

@@ -1,6 +1,7 @@
 // Zero-filled data blocks of host arrays. Large blocks are mapped with transparent huge pages
 // and, once an array is destroyed, kept in a small per-process cache, so that creating a large
-// result costs one memset over resident pages instead of a page fault per 4 KiB. Every block
+// result costs one zero fill over resident pages (on several threads when large) instead of a
+// page fault per 4 KiB. Fresh mappings are zero already and are not filled again. Every block
 // handed out is zero-filled whichever way it was obtained.
 #pragma once
 

@@ -66,4 +66,10 @@ int32_t threadCount() {
 
 }  // namespace pak
 
+namespace {
+// Chosen when the library loads, so the shared pool is limited before its first use, also by
+// the runtime's own zero fill of reused blocks, which does not ask for the count itself.
+[[maybe_unused]] const int32_t countAtLoad = pak::threadCount();
+}  // namespace
+
 extern "C" int32_t pakGetThreadCount(void) { return pak::threadCount(); }

@@ -310,6 +310,21 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Reconstruction of the picture less 40 under the picture, and of one seed (the picture's
+    // value at its first pixel, nothing elsewhere) that has to spread over it all.
+    constexpr int32_t RECON_SIZE = 4096;
+    const pak::ArrayPtr reconMask = ourImage<uint8_t>(RECON_SIZE);
+    pak::ArrayPtr reconLowered = pak::makeArray<uint8_t>({RECON_SIZE, RECON_SIZE}),
+                  reconSeed = pak::makeArray<uint8_t>({RECON_SIZE, RECON_SIZE});
+    {
+        const uint8_t* m = static_cast<const uint8_t*>(qlGetData(reconMask.get()));
+        uint8_t* lowered = static_cast<uint8_t*>(qlGetData(reconLowered.get()));
+        for (int64_t k = 0; k < int64_t{RECON_SIZE} * RECON_SIZE; ++k) lowered[k] = m[k] > 40 ? m[k] - 40 : 0;
+        static_cast<uint8_t*>(qlGetData(reconSeed.get()))[0] = m[0];
+    }
+    auto reconstruction = [&](const pak::ArrayPtr& marker) {
+        return [&] { mustSucceed(pak::call("geofillpak", {marker.get(), reconMask.get()})); };
+    };
     auto dilation = [&](const pak::ArrayPtr& image, const pak::ArrayPtr& mask, const pak::ArrayPtr& heights,
                         const pak::ArrayPtr& method) {
         return [&] { mustSucceed(pak::call("dilerode", {method.get(), image.get(), mask.get(), heights.get()})); };
@@ -335,6 +350,8 @@ int main(int argc, char** argv) {
          [&] { mustSucceed(pak::call("stripWeightCore", {grayDouble.get(), resizeWeights.get(), resizeRows.get()})); },
          [&] { cv::resize(grayDoublePeer, outDouble, cv::Size(DOUBLE_SIZE, HALF), 0, 0, cv::INTER_CUBIC); },
          12 * doublePixels},
+        {"reconstruct uint8 image - 40, 4096^2", reconstruction(reconLowered), nullptr, 0},
+        {"reconstruct uint8 one seed, 4096^2", reconstruction(reconSeed), nullptr, 0},
         {"errspread lookup RGB, 4096^2", [&] { mustSucceed(pak::call("errspread", {rgb.get(), map.get(), qm.get(), qe.get()})); },
          nullptr, 4 * pixels / 4},
     };

@@ -16,6 +16,8 @@ _CONNECTIVITY_REACH = {0: (), 1: (), 4: (1, 1), 8: (1, 1), 6: (1, 1, 1), 18: (1,
 
 def domain(footprint):
     """The footprint as the modules take it: a connectivity number, or a double array of 0s and 1s."""
+    if type(footprint) is np.ndarray:  # the usual case, without the slower check for numbers
+        return as_double(footprint)
     if isinstance(footprint, numbers.Integral) and not isinstance(footprint, bool):
         return float(footprint)
     return as_double(footprint)

@@ -12,9 +12,13 @@ from ._footprint import connectivity, connectivity_axes
 def reads_reversed(*arrays):
     """True when every array is C-ordered (and not also Fortran-ordered) with 2 or more axes,
     so passing ``a.T`` lets the host read it in place."""
-    return bool(arrays) and all(
-        isinstance(a, np.ndarray) and a.ndim >= 2 and a.flags.c_contiguous and not a.flags.f_contiguous
-        for a in arrays)
+    for a in arrays:  # a plain loop: this runs on every call while the GIL is held
+        if not isinstance(a, np.ndarray) or a.ndim < 2:
+            return False
+        flags = a.flags
+        if not flags.c_contiguous or flags.f_contiguous:
+            return False
+    return bool(arrays)
 
 
 def reversed_axes(a, ndim):

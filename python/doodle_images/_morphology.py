@@ -17,9 +17,20 @@ def _packed_mask(domain):
     return domain
 
 
+_FLAT_HEIGHTS = {}
+
+
 def _flat_heights(domain):
     # Every method takes a height array of the neighbourhood's size; the flat ones ignore it.
-    return np.zeros(np.shape(domain) or (1, 1))
+    # One read-only array per shape, kept: the host only reads it, and a call makes none anew.
+    shape = (domain.shape if type(domain) is np.ndarray else np.shape(domain)) or (1, 1)
+    heights = _FLAT_HEIGHTS.get(shape)
+    if heights is None:
+        heights = np.zeros(shape)
+        heights.setflags(write=False)
+        if len(_FLAT_HEIGHTS) < 64:
+            _FLAT_HEIGHTS[shape] = heights
+    return heights
 
 
 def _morphology(op, image, footprint, heights, packed):
@@ -44,7 +55,8 @@ def _morphology(op, image, footprint, heights, packed):
         # Every method treats the axes alike: on the reversed axes, in place, C order back.
         n = image.ndim
         return _core.call("dilerode", method, image.T, reversed_axes(domain, n), reversed_axes(h, n)).T.reshape(image.shape)
-    return _core.call("dilerode", method, image, domain, h).reshape(image.shape, order="F")
+    result = _core.call("dilerode", method, image, domain, h)
+    return result if result.shape == image.shape else result.reshape(image.shape, order="F")
 
 
 def dilate(image, footprint, heights=None, *, packed=False):

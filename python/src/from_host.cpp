@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "host_classes.h"
+
 namespace doodle {
 
 using namespace pybind11::literals;
 
 namespace {
 
-// NumPy's name for a numeric or logical class: the host's own name but for three classes.
-const char* dtypeName(const qlArray* a) {
-    switch (qlGetClassID(a)) {
-        case qlLOGICAL_CLASS: return "bool";
-        case qlDOUBLE_CLASS: return "float64";
-        case qlSINGLE_CLASS: return "float32";
-        default: return qlGetClassName(a);
-    }
+// NumPy's dtype for a numeric or logical class, from NumPy's table of built-in types (no
+// parsing of a name on every result).
+py::dtype dtypeOf(const qlArray* a) {
+    const qlClassID id = qlGetClassID(a);
+    if (id == qlLOGICAL_CLASS) return py::dtype::of<bool>();
+    return ql::withTypedClass(
+        id, []<typename T>() { return py::dtype::of<T>(); },
+        [a]() -> py::dtype { throw py::type_error(std::string(qlGetClassName(a)) + " results are not supported"); });
 }
 
 std::vector<py::ssize_t> shapeOf(const qlArray* a) {
@@ -37,7 +39,7 @@ std::vector<py::ssize_t> columnMajorStrides(const std::vector<py::ssize_t>& shap
 }
 
 py::object numericFromHost(pak::ArrayPtr a) {
-    const py::dtype real(dtypeName(a.get()));
+    const py::dtype real = dtypeOf(a.get());
     const auto shape = shapeOf(a.get());
     const auto strides = columnMajorStrides(shape, real.itemsize());
     if (!qlIsComplex(a.get())) {

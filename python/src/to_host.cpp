@@ -3,6 +3,7 @@
 #include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -71,10 +72,18 @@ py::array columnMajorView(const py::dtype& dtype, const py::array& like, void* d
     return py::array(dtype, shape, strides, data, py::capsule(data, [](void*) {}));
 }
 
+// Whether the elements are in this machine's byte order, read from the dtype itself (no
+// attribute lookup while the call holds the GIL).
+bool nativeByteOrder(const py::dtype& dtype) {
+    const char order = dtype.byteorder();
+    const char native = std::endian::native == std::endian::little ? '<' : '>';
+    return order == '=' || order == '|' || order == native;
+}
+
 bool borrowable(const py::array& a, const HostClass& c) {
     const int flags = a.flags();
     return !c.complex && a.size() > 0 && (flags & py::array::f_style) &&
-           (flags & py::detail::npy_api::NPY_ARRAY_ALIGNED_) && a.dtype().attr("isnative").cast<bool>();
+           (flags & py::detail::npy_api::NPY_ARRAY_ALIGNED_) && nativeByteOrder(a.dtype());
 }
 
 // A str's UTF-8 bytes; a str that has none (a lone surrogate) raises Python's UnicodeEncodeError.
@@ -109,7 +118,7 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
     // must be swapped or complex values split.
     pak::ArrayPtr h = pak::makeNumeric(c.id, dims, c.complex);
     if (qlGetNumberOfElements(h.get()) == 0) return h;
-    if (!c.complex && a.dtype().attr("isnative").cast<bool>()) {
+    if (!c.complex && nativeByteOrder(a.dtype())) {
         py::gil_scoped_release released;
         copyToColumnMajor(a.data(), a.shape(), a.strides(), static_cast<int>(a.ndim()), static_cast<size_t>(a.itemsize()),
                           qlGetData(h.get()));

@@ -8,6 +8,8 @@
 #include "call_scope.h"
 #include "host_error.h"
 #include "pak.h"
+#include "thread_count.h"
+#include "zero_fill.h"
 
 namespace {
 
@@ -37,6 +39,30 @@ TEST(ArrayStorage, AReusedLargeBlockStartsZeroFilled) {
     EXPECT_EQ(qlGetData(again.get()), first);
     EXPECT_TRUE(allZero(again.get()));
     EXPECT_EQ(ql::cachedStorageBytes(), 0u);
+}
+
+// Reused blocks filled on one thread and in pieces on several: sizes about the threshold and
+// one that ends inside a piece, at every thread count.
+TEST(ArrayStorage, ReusedBlocksOfEverySizeStartZeroFilledAtEveryThreadCount) {
+    const size_t threshold = ql::PARALLEL_ZERO_FILL_BYTES;
+    const size_t sizes[] = {threshold - 8, threshold, threshold + (std::size_t{3} << 20) + 24};
+    for (int32_t threads : {1, 2, 3, 8}) {
+        pak::setThreadCount(threads);
+        for (size_t bytes : sizes) {
+            ql::releaseCachedStorage();
+            const auto doubles = static_cast<int32_t>(bytes / sizeof(double));
+            const void* first = nullptr;
+            {
+                ArrayPtr dirty = pak::makeArray<double>({doubles, 1});
+                first = qlGetData(dirty.get());
+                std::memset(qlGetData(dirty.get()), 0x5A, bytes);
+            }
+            ArrayPtr again = pak::makeArray<double>({doubles, 1});
+            ASSERT_EQ(qlGetData(again.get()), first);
+            EXPECT_TRUE(allZero(again.get())) << bytes << " bytes at " << threads << " threads";
+        }
+    }
+    pak::setThreadCount(0);
 }
 
 TEST(ArrayStorage, BothBlocksOfALargeComplexArrayStartZeroFilled) {

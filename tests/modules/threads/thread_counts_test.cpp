@@ -2,11 +2,13 @@
 // thread, then at 2, 3 and 8, and every output is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <type_traits>
 
 #include "module_test.h"
 #include "pak.h"
@@ -132,7 +134,93 @@ ArrayPtr cubicKernel() {
     return warptest::kernel(2, samples);
 }
 
+// Reconstruction inputs large enough for the banded method, whose bands are runs of columns.
+// Corridors in the mask cross the bands many times: rows joined at alternate ends, and a square
+// spiral; the marker is zero but for a seed at the corridor's start. A random mask has random
+// seeds.
+enum class MaskShape { ROWS_SERPENTINE, SPIRAL, RANDOM };
+
+constexpr int32_t RECON_ROWS = 613, RECON_COLS = 463;
+
+bool inSpiral(int32_t r, int32_t c) {
+    // Walls on the odd rings, each with one gap on alternate sides, so the way inwards goes
+    // half round every ring.
+    const int32_t ring = std::min({r, c, RECON_ROWS - 1 - r, RECON_COLS - 1 - c});
+    if (ring % 2 == 0) return true;
+    return r == RECON_ROWS / 2 && c == (ring % 4 == 1 ? ring : RECON_COLS - 1 - ring);
+}
+
+bool inCorridor(MaskShape shape, int32_t r, int32_t c) {
+    if (shape == MaskShape::SPIRAL) return inSpiral(r, c);
+    if (r % 2 == 0) return true;
+    return (r % 4 == 1) ? c == RECON_COLS - 1 : c == 0;
+}
+
+template <typename T>
+ArrayPtr arrayOf(const pak::Dims& dims, const std::vector<double>& values) {
+    if constexpr (std::is_same_v<T, bool>) {
+        std::vector<uint8_t> bits(values.begin(), values.end());
+        return pak::makeLogical(dims, bits);
+    } else {
+        return pak::makeArray<T>(dims, std::vector<T>(values.begin(), values.end()));
+    }
+}
+
+// Values stay within 0 ... 100, or 0 and 1 for logical arrays. Corridors are 2-D; a random
+// mask takes any size.
+template <typename T>
+std::vector<ArrayPtr> reconstructionInputs(MaskShape shape, ArrayPtr connectivity = nullptr,
+                                           const pak::Dims& dims = {RECON_ROWS, RECON_COLS}) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double top = std::is_same_v<T, bool> ? 1 : 100;
+    size_t count = 1;
+    for (auto size : dims) count *= static_cast<size_t>(size);
+    std::vector<double> mask(count), marker(mask.size(), 0.0);
+    for (size_t p = 0; p < count; ++p) {
+        const double level = std::is_same_v<T, bool> ? 1 : std::floor(1 + 99 * unit(random));
+        if (shape == MaskShape::RANDOM) {
+            mask[p] = unit(random) < 0.3 ? 0 : level;
+            if (unit(random) < 0.0005) marker[p] = mask[p];
+        } else {
+            const auto r = static_cast<int32_t>(p % RECON_ROWS), c = static_cast<int32_t>(p / RECON_ROWS);
+            mask[p] = inCorridor(shape, r, c) ? level : 0;
+        }
+    }
+    if (shape != MaskShape::RANDOM) marker[0] = top;
+    if (shape != MaskShape::RANDOM) mask[0] = top;
+    std::vector<ArrayPtr> in;
+    in.push_back(arrayOf<T>(dims, marker));
+    in.push_back(arrayOf<T>(dims, mask));
+    if (connectivity) in.push_back(std::move(connectivity));
+    return in;
+}
+
+// A connectivity that is not its own mirror image: the banded method must not take it.
+ArrayPtr lopsidedConnectivity() { return pak::makeArray<double>({3, 3}, {1, 1, 0, 1, 1, 0, 0, 1, 0}); }
+
 const Case CASES[] = {
+    {"geofillpak uint8 serpentine", "geofillpak", [] { return reconstructionInputs<uint8_t>(MaskShape::ROWS_SERPENTINE); }},
+    {"geofillpak double spiral", "geofillpak", [] { return reconstructionInputs<double>(MaskShape::SPIRAL); }},
+    {"geofillpak logical spiral 4", "geofillpak",
+     [] { return reconstructionInputs<bool>(MaskShape::SPIRAL, pak::makeScalar(4)); }},
+    {"geofillpak int16 serpentine 4", "geofillpak",
+     [] { return reconstructionInputs<int16_t>(MaskShape::ROWS_SERPENTINE, pak::makeScalar(4)); }},
+    {"geofillpak double random", "geofillpak", [] { return reconstructionInputs<double>(MaskShape::RANDOM); }},
+    {"geofillpak single random", "geofillpak", [] { return reconstructionInputs<float>(MaskShape::RANDOM); }},
+    {"geofillpak int8 random", "geofillpak", [] { return reconstructionInputs<int8_t>(MaskShape::RANDOM); }},
+    {"geofillpak uint8 random", "geofillpak", [] { return reconstructionInputs<uint8_t>(MaskShape::RANDOM); }},
+    {"geofillpak int16 random", "geofillpak", [] { return reconstructionInputs<int16_t>(MaskShape::RANDOM); }},
+    {"geofillpak uint16 random", "geofillpak", [] { return reconstructionInputs<uint16_t>(MaskShape::RANDOM); }},
+    {"geofillpak int32 random", "geofillpak", [] { return reconstructionInputs<int32_t>(MaskShape::RANDOM); }},
+    {"geofillpak uint32 random", "geofillpak", [] { return reconstructionInputs<uint32_t>(MaskShape::RANDOM); }},
+    {"geofillpak logical random", "geofillpak", [] { return reconstructionInputs<bool>(MaskShape::RANDOM); }},
+    {"geofillpak uint16 random 3-D", "geofillpak",
+     [] { return reconstructionInputs<uint16_t>(MaskShape::RANDOM, nullptr, {70, 65, 64}); }},
+    {"geofillpak single random 3-D 6", "geofillpak",
+     [] { return reconstructionInputs<float>(MaskShape::RANDOM, pak::makeScalar(6), {70, 65, 64}); }},
+    {"geofillpak lopsided connectivity", "geofillpak",
+     [] { return reconstructionInputs<uint8_t>(MaskShape::RANDOM, lopsidedConnectivity()); }},
     {"axiswarp uint8 bilinear symmetric", "axiswarp",
      [] { return warpInputs(qlUINT8_CLASS, warptest::kernel(1, {1, 0}), "symmetric"); }},
     {"axiswarp double cubic fill", "axiswarp", [] { return warpInputs(qlDOUBLE_CLASS, cubicKernel(), "fill"); }},
