@@ -52,7 +52,7 @@ protected:
         form->mmiFlipRotate->trigger();
     }
     void attributes(const QString& width, const QString& height) {
-        form->AttributesDialog1.setScript([=](doodle::AttributesDialog& d) {
+        form->AttributesDialog1.setScript([this, width, height](doodle::AttributesDialog& d) {
             shownWidth = d.WidthText;
             d.WidthText = width;
             d.HeightText = height;
