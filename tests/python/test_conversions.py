@@ -1,7 +1,6 @@
 """Python values into host arrays and back: every dtype and memory order, the shape
 convention, cells, structs, text, borrowing without a copy, and nothing left behind."""
 import gc
-import os
 
 import numpy as np
 import pytest
@@ -162,15 +161,6 @@ def test_nargout_gives_a_tuple_with_empty_slots_as_none():
     assert di.call("dilerode", "dilate_binary", image, nhood, nhood, nargout=0).shape == (2, 2)
     with pytest.raises(ValueError):
         di.call("dilerode", "dilate_binary", image, nhood, nhood, nargout=-1)
-
-
-@pytest.fixture
-def echo():
-    """The runtime tests' probe module, which hands its second input back (the runtime copies it)."""
-    path = os.environ.get("DOODLE_PROBE_MODULE", "")
-    if not os.path.isfile(path):
-        pytest.skip("the probe module is not built")
-    return lambda value: di.call(path, "echo", value)
 
 
 def test_results_of_every_class_come_back_as_they_went(echo):

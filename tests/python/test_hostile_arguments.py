@@ -66,15 +66,6 @@ def test_values_that_hold_themselves_or_nest_without_end_are_value_errors_not_cr
         assert outcome.startswith("ValueError argument 2 of the call to dilerode: ") and kind in outcome, (name, outcome)
 
 
-@pytest.fixture
-def echo():
-    """The runtime tests' probe module, which hands its second input back."""
-    path = os.environ.get("DOODLE_PROBE_MODULE", "")
-    if not os.path.isfile(path):
-        pytest.skip("the probe module is not built")
-    return lambda value: di.call(path, "echo", value)
-
-
 def nested_lists(depth):
     value = 2.5
     for _ in range(depth):

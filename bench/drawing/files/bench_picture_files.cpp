@@ -4,6 +4,7 @@
 
 #include "PictureFiles.h"
 #include "peer_program.h"
+#include "photo_like.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,21 +21,9 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// Gradients, waves and a little noise: compresses like a photograph rather than a flat fill.
 QImage photoLike() {
     QImage image(kWidth, kHeight, QImage::Format_RGB888);
-    unsigned state = 1;
-    for (int y = 0; y < kHeight; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 1103515245u + 12345u;
-            const int noise = static_cast<int>((state >> 16) & 15) - 8;
-            const double wave = 60.0 * std::sin(x / 37.0) * std::cos(y / 53.0);
-            row[3 * x] = static_cast<uchar>(std::clamp(x * 200 / kWidth + 30 + noise + static_cast<int>(wave), 0, 255));
-            row[3 * x + 1] = static_cast<uchar>(std::clamp(y * 200 / kHeight + 20 + noise, 0, 255));
-            row[3 * x + 2] = static_cast<uchar>(std::clamp(128 + static_cast<int>(wave) - noise, 0, 255));
-        }
-    }
+    for (int y = 0; y < kHeight; ++y) bench::photoLikeRow(y, kWidth, kHeight, image.scanLine(y));
     return image;
 }
 

@@ -6,6 +6,7 @@
 
 #include "PictureFiles.h"
 #include "peer_program.h"
+#include "photo_like.h"
 
 #include <QFile>
 #include <QString>
@@ -25,18 +26,7 @@ namespace {
 
 constexpr int kSide = 16384;
 
-// Gradients, waves and a little noise, row by row: compresses like a photograph.
-void photoRow(int y, std::vector<JSAMPLE>& rgb) {
-    unsigned state = 1u + static_cast<unsigned>(y) * 2654435761u;
-    for (int x = 0; x < kSide; ++x) {
-        state = state * 1103515245u + 12345u;
-        const int noise = static_cast<int>((state >> 16) & 15) - 8;
-        const double wave = 60.0 * std::sin(x / 37.0) * std::cos(y / 53.0);
-        rgb[3 * x] = static_cast<JSAMPLE>(std::clamp(x * 200 / kSide + 30 + noise + static_cast<int>(wave), 0, 255));
-        rgb[3 * x + 1] = static_cast<JSAMPLE>(std::clamp(y * 200 / kSide + 20 + noise, 0, 255));
-        rgb[3 * x + 2] = static_cast<JSAMPLE>(std::clamp(128 + static_cast<int>(wave) - noise, 0, 255));
-    }
-}
+void photoRow(int y, std::vector<JSAMPLE>& rgb) { bench::photoLikeRow(y, kSide, kSide, rgb.data()); }
 
 // Smooth as a clear sky: each scan is small, so a file of many scans stays small too.
 void skyRow(int y, std::vector<JSAMPLE>& rgb) {
