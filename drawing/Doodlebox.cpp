@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "--save-copy-as") return saveCopy(argc, argv);
     // Without a display Qt would abort with advice that does not help; say what is missing.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        std::fputs("Doodlebox needs a graphical display (DISPLAY and WAYLAND_DISPLAY are not set); "
-                   "xvfb-run gives it a virtual one: xvfb-run doodlebox\n",
-                   stderr);
+        std::fputs(
+            "Doodlebox needs a graphical display (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "xvfb-run gives it a virtual one: xvfb-run doodlebox\n",
+            stderr);
         return EXIT_FAILURE;
     }
     QApplication application(argc, argv);

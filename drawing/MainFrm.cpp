@@ -123,12 +123,13 @@ void TMainForm::createToolPanel() {
     createToolBar();
 
     Label1 = placedLabel(Panel1, "Label1", "Brush style:", 16, 120);
-    RgGrpFillOptions = styleList(Panel1, "RgGrpFillOptions",
-                                 {"Solid", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal",
-                                  "No Brush"},
-                                 QRect(13, 140, 121, 50));
+    RgGrpFillOptions =
+        styleList(Panel1, "RgGrpFillOptions",
+                  {"Solid", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal", "No Brush"},
+                  QRect(13, 140, 121, 50));
     Label2 = placedLabel(Panel1, "Label2", "Pen style and width:", 16, 204);
-    penStyle = styleList(Panel1, "penStyle", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}, QRect(12, 224, 121, 48));
+    penStyle =
+        styleList(Panel1, "penStyle", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"}, QRect(12, 224, 121, 48));
 
     Edit1 = named(new QLineEdit("1", Panel1), "Edit1");
     Edit1->setGeometry(12, 278, 104, 21);
@@ -210,7 +211,8 @@ void TMainForm::connectHandlers() {
     for (const ToolButtonInfo& info : toolButtons) {
         QToolButton* button = this->*info.button;
         const auto handler = info.tool == TPadTool::ptLine ? &TMainForm::sbLineClick : &TMainForm::sbRectangleClick;
-        connect(button, &QToolButton::clicked, this, [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
     }
     for (const ToolButtonInfo& info : paintToolButtons) {
         QToolButton* button = this->*info.button;

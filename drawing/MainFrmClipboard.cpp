@@ -49,7 +49,8 @@ void TMainForm::mmiCopyClick() { CopySelection(false); }
 
 Rect TMainForm::selectionInterior() const {
     // Select All's outline lies on the picture's border pixels, and all of the picture is selected.
-    if (allSelected_ && SelectionShown) return {0, 0, imgDrawingPad->Picture().width(), imgDrawingPad->Picture().height()};
+    if (allSelected_ && SelectionShown)
+        return {0, 0, imgDrawingPad->Picture().width(), imgDrawingPad->Picture().height()};
     const int x0 = std::min(DragStart.x, DragEnd.x), y0 = std::min(DragStart.y, DragEnd.y);
     const int w = std::abs(DragEnd.x - DragStart.x), h = std::abs(DragEnd.y - DragStart.y);
     return {x0 + 1, y0 + 1, x0 + w - 1, y0 + h - 1};
@@ -185,10 +186,8 @@ void TMainForm::WMDrawClipboard() {
 }
 
 void TMainForm::WMChangeCBChain(ClipboardViewer* removed, ClipboardViewer* next) {
-    if (removed == NextViewer)
-        NextViewer = next;
-    else
-        clipboard::SendChangeCBChain(NextViewer, removed, next);
+    if (removed == NextViewer) NextViewer = next;
+    else clipboard::SendChangeCBChain(NextViewer, removed, next);
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -35,12 +35,12 @@ void TMainForm::setUpFileDialogs() {
 bool TMainForm::QuerySave() {
     if (!Modified) return true;
     switch (ConfirmBox.ask(this, "Confirm", "File has changed, save?")) {
-    case ConfirmBox::Answer::Yes:
-        // A cancelled Save As keeps the changes and abandons the operation; a failed write
-        // leaves through the exception and abandons it too.
-        return Save();
-    case ConfirmBox::Answer::No: return true;
-    case ConfirmBox::Answer::Cancel: return false;
+        case ConfirmBox::Answer::Yes:
+            // A cancelled Save As keeps the changes and abandons the operation; a failed write
+            // leaves through the exception and abandons it too.
+            return Save();
+        case ConfirmBox::Answer::No: return true;
+        case ConfirmBox::Answer::Cancel: return false;
     }
     return false;
 }
@@ -125,5 +125,11 @@ void TMainForm::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // The prompt waits until the drop has finished, so the program it came from is not held.
     QMetaObject::invokeMethod(
-        this, [this, path] { Guarded([&] { if (QuerySave()) LoadPicture(path); }); }, Qt::QueuedConnection);
+        this,
+        [this, path] {
+            Guarded([&] {
+                if (QuerySave()) LoadPicture(path);
+            });
+        },
+        Qt::QueuedConnection);
 }

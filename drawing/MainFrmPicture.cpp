@@ -32,7 +32,9 @@ int checkedInRange(int value, int lowest, int highest, const char* what) {
 }
 
 // A side stretched by percent, never below one pixel.
-std::int64_t stretchedSide(int side, int percent) { return std::max<std::int64_t>(1, std::llround(side * (percent / 100.0))); }
+std::int64_t stretchedSide(int side, int percent) {
+    return std::max<std::int64_t>(1, std::llround(side * (percent / 100.0)));
+}
 
 }  // namespace
 
@@ -161,14 +163,16 @@ void TMainForm::mmiStretchSkewClick() {
     if (Dragging) return;
     StretchSkewDialog& d = StretchSkewDialog1;
     if (!d.Execute(this)) return;
-    const int across = checkedInRange(d.HorizontalStretch, 1, StretchSkewDialog::MAX_STRETCH_PERCENT, "horizontal stretch");
+    const int across =
+        checkedInRange(d.HorizontalStretch, 1, StretchSkewDialog::MAX_STRETCH_PERCENT, "horizontal stretch");
     const int down = checkedInRange(d.VerticalStretch, 1, StretchSkewDialog::MAX_STRETCH_PERCENT, "vertical stretch");
     const SkewAngles angles{checkedInRange(d.HorizontalSkew, -MAX_SKEW_DEGREES, MAX_SKEW_DEGREES, "horizontal skew"),
                             checkedInRange(d.VerticalSkew, -MAX_SKEW_DEGREES, MAX_SKEW_DEGREES, "vertical skew")};
     const Rect target = pictureTarget();
     if (target.isEmpty()) return;
     // Every size on the way is checked before anything changes.
-    const PictureSize size = checkedPictureSize(stretchedSide(target.width(), across), stretchedSide(target.height(), down));
+    const PictureSize size =
+        checkedPictureSize(stretchedSide(target.width(), across), stretchedSide(target.height(), down));
     const bool unchanged = size.width == target.width() && size.height == target.height();
     if (unchanged && angles.horizontal == 0 && angles.vertical == 0) return;
     const SkewedSize slanted = skewedSize(size.width, size.height, angles);
@@ -183,11 +187,17 @@ void TMainForm::mmiStretchSkewClick() {
 void TMainForm::mmiFlipRotateClick() {
     if (Dragging || !FlipRotateDialog1.Execute(this)) return;
     switch (FlipRotateDialog1.Chosen) {
-    case FlipRotateDialog::Choice::FlipHorizontal: changeInPlace(flipHorizontal); break;
-    case FlipRotateDialog::Choice::FlipVertical: changeInPlace(flipVertical); break;
-    case FlipRotateDialog::Choice::Rotate90: changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by90); }); break;
-    case FlipRotateDialog::Choice::Rotate180: changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by180); }); break;
-    case FlipRotateDialog::Choice::Rotate270: changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by270); }); break;
+        case FlipRotateDialog::Choice::FlipHorizontal: changeInPlace(flipHorizontal); break;
+        case FlipRotateDialog::Choice::FlipVertical: changeInPlace(flipVertical); break;
+        case FlipRotateDialog::Choice::Rotate90:
+            changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by90); });
+            break;
+        case FlipRotateDialog::Choice::Rotate180:
+            changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by180); });
+            break;
+        case FlipRotateDialog::Choice::Rotate270:
+            changeByMaking([](const Bitmap& b) { return rotated(b, Rotation::by270); });
+            break;
     }
 }
 

@@ -35,7 +35,8 @@ void TMainForm::setUpTextTool() {
 
 void TMainForm::applyTextStyle() {
     if (!TextBox1) return;  // the window is still being made
-    TextBox1->setStyle({TextToolBar1->chosenFont(), pnlFgBgBorder->Color(), TextToolBar1->opaque(), pnlFgBgInner->Color()});
+    TextBox1->setStyle(
+        {TextToolBar1->chosenFont(), pnlFgBgBorder->Color(), TextToolBar1->opaque(), pnlFgBgInner->Color()});
 }
 
 void TMainForm::textFontDialog() {
@@ -77,8 +78,10 @@ void TMainForm::commitText() {
     Bitmap& picture = Picture();
     QImage under(inPicture.size(), QImage::Format_RGB32);
     for (int y = 0; y < under.height(); ++y)
-        for (int x = 0; x < under.width(); ++x) under.setPixel(x, y, picture.pixel(inPicture.x() + x, inPicture.y() + y));
-    QPainter(&under).drawImage(box.topLeft() - inPicture.topLeft(), renderText(TextBox1->text(), TextBox1->style(), box.size()));
+        for (int x = 0; x < under.width(); ++x)
+            under.setPixel(x, y, picture.pixel(inPicture.x() + x, inPicture.y() + y));
+    QPainter(&under).drawImage(box.topLeft() - inPicture.topLeft(),
+                               renderText(TextBox1->text(), TextBox1->style(), box.size()));
     for (int y = 0; y < under.height(); ++y)
         for (int x = 0; x < under.width(); ++x)
             picture.setPixel(inPicture.x() + x, inPicture.y() + y, under.pixel(x, y) & 0xFFFFFFu);

@@ -21,8 +21,8 @@ constexpr int NoBrushIndex = 7;
 
 // Brush styles in the order the brush style list shows them.
 constexpr std::array<BrushStyle, 8> listBrushStyles = {
-    BrushStyle::bsSolid,    BrushStyle::bsBDiagonal, BrushStyle::bsFDiagonal,  BrushStyle::bsCross,
-    BrushStyle::bsDiagCross, BrushStyle::bsVertical, BrushStyle::bsHorizontal, BrushStyle::bsClear,
+    BrushStyle::bsSolid,     BrushStyle::bsBDiagonal, BrushStyle::bsFDiagonal,  BrushStyle::bsCross,
+    BrushStyle::bsDiagCross, BrushStyle::bsVertical,  BrushStyle::bsHorizontal, BrushStyle::bsClear,
 };
 
 // Pen styles in the order the pen style list shows them.
@@ -182,7 +182,8 @@ void TMainForm::showChosenTool() {
 
 void TMainForm::showSelectionSize() {
     const bool shown = CurrentTool == TPadTool::ptRectSelect && SelectionShown;
-    const QString size = QString("%1 x %2").arg(std::abs(DragEnd.x - DragStart.x)).arg(std::abs(DragEnd.y - DragStart.y));
+    const QString size =
+        QString("%1 x %2").arg(std::abs(DragEnd.x - DragStart.x)).arg(std::abs(DragEnd.y - DragStart.y));
     stbMain->setPanelText(2, shown ? size : QString());
 }
 

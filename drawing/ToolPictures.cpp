@@ -75,7 +75,9 @@ std::vector<QImage> sketchPictures(std::initializer_list<Sketch> sketches) {
 
 }  // namespace
 
-std::vector<QImage> toolPictures() { return sketchPictures({line, rectangle, ellipse, roundRect, rectSelect, freeForm}); }
+std::vector<QImage> toolPictures() {
+    return sketchPictures({line, rectangle, ellipse, roundRect, rectSelect, freeForm});
+}
 
 std::vector<QImage> paintToolPictures() { return sketchPictures({floodFill, colorPicker, eraser, text}); }
 

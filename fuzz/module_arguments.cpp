@@ -17,10 +17,55 @@ constexpr std::int32_t kMaxCellElements = 16;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kSpecialValues[] = {
-    0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 18, 26, 31, 32, 0.5, -0.5, 1.5, 0.25, 0.999,
-    127, 128, -128, 255, 256, 32767, -32768, 65535, 65536, 2147483647.0, -2147483648.0, 4294967295.0,
-    4294967296.0, 9.2233720368547758e18, 1.8446744073709552e19, 1e9, -1e9, 1e300, -1e300,
-    4.9e-324, 2.2250738585072014e-308, -0.0, std::numeric_limits<double>::quiet_NaN(), kInf, -kInf,
+    0,
+    1,
+    -1,
+    2,
+    3,
+    4,
+    5,
+    6,
+    7,
+    8,
+    9,
+    10,
+    12,
+    15,
+    16,
+    18,
+    26,
+    31,
+    32,
+    0.5,
+    -0.5,
+    1.5,
+    0.25,
+    0.999,
+    127,
+    128,
+    -128,
+    255,
+    256,
+    32767,
+    -32768,
+    65535,
+    65536,
+    2147483647.0,
+    -2147483648.0,
+    4294967295.0,
+    4294967296.0,
+    9.2233720368547758e18,
+    1.8446744073709552e19,
+    1e9,
+    -1e9,
+    1e300,
+    -1e300,
+    4.9e-324,
+    2.2250738585072014e-308,
+    -0.0,
+    std::numeric_limits<double>::quiet_NaN(),
+    kInf,
+    -kInf,
 };
 constexpr unsigned kSpecialCount = sizeof kSpecialValues / sizeof kSpecialValues[0];
 
@@ -110,7 +155,8 @@ pak::ArrayPtr decodeStruct(FuzzBytes& in, int depth) {
     pak::ArrayPtr s(qlCreateStructArray(static_cast<std::int32_t>(dims.size()), dims.data(),
                                         static_cast<std::int32_t>(pointers.size()), pointers.data()));
     for (std::int32_t i = 0; i < qlGetNumberOfElements(s.get()); ++i)
-        for (const std::string& name : names) qlSetField(s.get(), i, name.c_str(), decodeArray(in, depth + 1).release());
+        for (const std::string& name : names)
+            qlSetField(s.get(), i, name.c_str(), decodeArray(in, depth + 1).release());
     return s;
 }
 
@@ -155,7 +201,8 @@ void appendElement(std::vector<std::uint8_t>& bytes, Kind kind, double v) {
         case Kind::Double: return appendRaw<double>(bytes, v);
         case Kind::Single: return appendRaw<float>(bytes, v);
         case Kind::Int8: return appendRaw<std::int8_t>(bytes, v);
-        case Kind::Uint8: case Kind::Logical: return appendRaw<std::uint8_t>(bytes, v);
+        case Kind::Uint8:
+        case Kind::Logical: return appendRaw<std::uint8_t>(bytes, v);
         case Kind::Int16: return appendRaw<std::int16_t>(bytes, v);
         case Kind::Uint16: return appendRaw<std::uint16_t>(bytes, v);
         case Kind::Int32: return appendRaw<std::int32_t>(bytes, v);

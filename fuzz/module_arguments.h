@@ -21,8 +21,22 @@
 namespace fuzz {
 
 enum class Kind : std::uint8_t {
-    Double, Single, Int8, Uint8, Int16, Uint16, Int32, Uint32, Int64, Uint64,
-    Logical, Text, Cell, Struct, Sparse, Scalar,
+    Double,
+    Single,
+    Int8,
+    Uint8,
+    Int16,
+    Uint16,
+    Int32,
+    Uint32,
+    Int64,
+    Uint64,
+    Logical,
+    Text,
+    Cell,
+    Struct,
+    Sparse,
+    Scalar,
 };
 
 struct DecodedCall {

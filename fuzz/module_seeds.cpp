@@ -25,10 +25,10 @@ Seeds dilerode() {
         Kind image;
     };
     const Method methods[] = {
-        {"dilate_binary", Kind::Logical},        {"erode_binary", Kind::Logical},
-        {"dilate_binary_packed", Kind::Uint32},  {"erode_binary_packed", Kind::Uint32},
-        {"dilate_gray_flat", Kind::Uint8},       {"erode_gray_flat", Kind::Double},
-        {"dilate_gray_nonflat", Kind::Int16},    {"erode_gray_nonflat", Kind::Single},
+        {"dilate_binary", Kind::Logical},       {"erode_binary", Kind::Logical},
+        {"dilate_binary_packed", Kind::Uint32}, {"erode_binary_packed", Kind::Uint32},
+        {"dilate_gray_flat", Kind::Uint8},      {"erode_gray_flat", Kind::Double},
+        {"dilate_gray_nonflat", Kind::Int16},   {"erode_gray_nonflat", Kind::Single},
     };
     Seeds seeds;
     for (const Method& m : methods) {
@@ -41,12 +41,8 @@ Seeds dilerode() {
                             .numeric(Kind::Double, {3, 3}, ramp(9, 0.5))
                             .scalar(packed ? 180 : 6)
                             .bytes());
-        seeds.push_back(CallWriter(1, 4)
-                            .text(m.name)
-                            .numeric(m.image, {5, 4, 3}, bits(60, 0x2d))
-                            .scalar(8)
-                            .scalar(0)
-                            .bytes());
+        seeds.push_back(
+            CallWriter(1, 4).text(m.name).numeric(m.image, {5, 4, 3}, bits(60, 0x2d)).scalar(8).scalar(0).bytes());
     }
     return seeds;
 }
@@ -78,7 +74,8 @@ Seeds blendsumc() {
     for (Kind kind : {Kind::Uint8, Kind::Int16, Kind::Double, Kind::Single, Kind::Logical}) {
         CallWriter call(1, 3);
         call.cell({1, 3});
-        for (int i = 0; i < 3; ++i) call.numeric(kind, {4, 5}, kind == Kind::Logical ? bits(20, 0x9f3u >> i) : ramp(20, 3 + i, i));
+        for (int i = 0; i < 3; ++i)
+            call.numeric(kind, {4, 5}, kind == Kind::Logical ? bits(20, 0x9f3u >> i) : ramp(20, 3 + i, i));
         call.numeric(Kind::Double, {1, 3}, {0.5, -1.25, 2}).text(kind == Kind::Double ? "uint8" : "double");
         seeds.push_back(call.bytes());
     }
@@ -137,8 +134,10 @@ Seeds axiswarp() {
                 .numeric(Kind::Double, {5, 6, 2}, coordinates)
                 .numeric(Kind::Double, {1, 2}, {1, 2})
                 .numeric(Kind::Double, {1, 2}, {1, 2})
-                .numeric(Kind::Double, {1, planes ? 3 : 2}, planes ? std::vector<double>{8, 8, 3} : std::vector<double>{8, 8})
-                .numeric(Kind::Double, {1, planes ? 3 : 2}, planes ? std::vector<double>{5, 6, 3} : std::vector<double>{5, 6})
+                .numeric(Kind::Double, {1, planes ? 3 : 2},
+                         planes ? std::vector<double>{8, 8, 3} : std::vector<double>{8, 8})
+                .numeric(Kind::Double, {1, planes ? 3 : 2},
+                         planes ? std::vector<double>{5, 6, 3} : std::vector<double>{5, 6})
                 .scalar(0)
                 .structure({"rdata", "padmethod"}, {1, 1})
                 .structure({"K"}, {1, 1})

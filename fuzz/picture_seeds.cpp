@@ -60,7 +60,8 @@ QByteArray filled(int bytes) {
 Seeds bitmaps() {
     Seeds seeds;
     seeds.push_back(seedOf(written(pattern(13, 7), "seed.bmp")));
-    for (int bits : {1, 4, 8, 24, 32}) seeds.push_back(seedOf(bitmap(bits, 0, filled((8 * bits + 31) / 32 * 4 * 4)).bytes()));
+    for (int bits : {1, 4, 8, 24, 32})
+        seeds.push_back(seedOf(bitmap(bits, 0, filled((8 * bits + 31) / 32 * 4 * 4)).bytes()));
     BitmapFile fields = bitmap(16, 3, filled(16 * 4));
     fields.masks = {0xf800, 0x07e0, 0x001f};
     seeds.push_back(seedOf(fields.bytes()));
@@ -71,7 +72,8 @@ Seeds bitmaps() {
     core.headerSize = 12;
     seeds.push_back(seedOf(core.bytes()));
     seeds.push_back(seedOf(bitmap(8, 1, bytesOf({3, 1, 0, 3, 2, 3, 5, 0, 0, 0, 0, 2, 1, 1, 4, 6, 0, 1})).bytes()));
-    seeds.push_back(seedOf(bitmap(4, 2, bytesOf({5, 0x12, 0, 4, 0x34, 0x56, 0, 0, 0, 2, 2, 1, 3, 0x77, 0, 1})).bytes()));
+    seeds.push_back(
+        seedOf(bitmap(4, 2, bytesOf({5, 0x12, 0, 4, 0x34, 0x56, 0, 0, 0, 2, 2, 1, 3, 0x77, 0, 1})).bytes()));
     return seeds;
 }
 

@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const doodle::Bitmap picture = doodle::decodePicture(buffer, format(), kFuzzMaxPixels);
         if (picture.isEmpty() || picture.width() * std::int64_t{picture.height()} > kFuzzMaxPixels) __builtin_trap();
-    } catch (const doodle::PictureError&) {
-    }
+    } catch (const doodle::PictureError&) {}
     return 0;
 }

@@ -61,8 +61,8 @@ int32_t checkedElementCount(const std::vector<int32_t>& d, int32_t elementSize, 
         if (nonzeroProduct > INDEX_LIMIT) break;
     }
     if (nonzeroProduct > INDEX_LIMIT || nonzeroProduct * elementSize > INDEX_LIMIT)
-        raise("ql:array:tooLarge", std::string("Requested ") + className +
-                                       " array exceeds the maximum of 2^31-1 elements and bytes.");
+        raise("ql:array:tooLarge",
+              std::string("Requested ") + className + " array exceeds the maximum of 2^31-1 elements and bytes.");
     return anyZero ? 0 : static_cast<int32_t>(nonzeroProduct);
 }
 
@@ -72,12 +72,12 @@ std::atomic<int64_t> liveDataBlocks{0};
 namespace {
 
 void* allocateZeroed(int64_t count, int32_t elementSize, const char* className) {
-    void* p = allocationMayProceed() ? allocateZeroedStorage(static_cast<size_t>(count) * static_cast<size_t>(elementSize))
-                                     : nullptr;
+    void* p = allocationMayProceed()
+                  ? allocateZeroedStorage(static_cast<size_t>(count) * static_cast<size_t>(elementSize))
+                  : nullptr;
     if (p == nullptr)
-        raise("ql:array:outOfMemory",
-              std::string("Out of memory creating a ") + className + " array of " +
-                  std::to_string(count) + " elements.");
+        raise("ql:array:outOfMemory", std::string("Out of memory creating a ") + className + " array of " +
+                                          std::to_string(count) + " elements.");
     ++liveDataBlocks;
     return p;
 }

@@ -5,8 +5,7 @@
 #include "array_impl.h"
 #include "host_error.h"
 
-extern "C" qlArray* qlCreateBorrowedArray(int32_t numDims, const int32_t* dims, qlClassID classId,
-                                          const void* data) {
+extern "C" qlArray* qlCreateBorrowedArray(int32_t numDims, const int32_t* dims, qlClassID classId, const void* data) {
     if (classId == qlCELL_CLASS || classId == qlSTRUCT_CLASS || classId == qlCHAR_CLASS)
         ql::raise("ql:array:invalidClass", "Only numeric and logical arrays can borrow their data.");
     if (data == nullptr) ql::raise("ql:array:noData", "A borrowed array needs a data block.");

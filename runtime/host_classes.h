@@ -18,13 +18,20 @@ struct HostClass {
 };
 
 inline constexpr HostClass HOST_CLASSES[] = {
-    {qlCELL_CLASS, "cell", sizeof(qlArray*)},  {qlSTRUCT_CLASS, "struct", sizeof(qlArray*)},
-    {qlLOGICAL_CLASS, "logical", sizeof(qlLogical)}, {qlCHAR_CLASS, "char", sizeof(qlChar)},
-    {qlDOUBLE_CLASS, "double", 8},             {qlSINGLE_CLASS, "single", 4},
-    {qlINT8_CLASS, "int8", 1},                 {qlUINT8_CLASS, "uint8", 1},
-    {qlINT16_CLASS, "int16", 2},               {qlUINT16_CLASS, "uint16", 2},
-    {qlINT32_CLASS, "int32", 4},               {qlUINT32_CLASS, "uint32", 4},
-    {qlINT64_CLASS, "int64", 8},               {qlUINT64_CLASS, "uint64", 8},
+    {qlCELL_CLASS, "cell", sizeof(qlArray*)},
+    {qlSTRUCT_CLASS, "struct", sizeof(qlArray*)},
+    {qlLOGICAL_CLASS, "logical", sizeof(qlLogical)},
+    {qlCHAR_CLASS, "char", sizeof(qlChar)},
+    {qlDOUBLE_CLASS, "double", 8},
+    {qlSINGLE_CLASS, "single", 4},
+    {qlINT8_CLASS, "int8", 1},
+    {qlUINT8_CLASS, "uint8", 1},
+    {qlINT16_CLASS, "int16", 2},
+    {qlUINT16_CLASS, "uint16", 2},
+    {qlINT32_CLASS, "int32", 4},
+    {qlUINT32_CLASS, "uint32", 4},
+    {qlINT64_CLASS, "int64", 8},
+    {qlUINT64_CLASS, "uint64", 8},
 };
 
 // The entry of `id`, or null for an identifier that is no class.
@@ -46,12 +53,11 @@ struct ClassList {};
 
 // The classes with typed elements. Where two share a type, the one that type stands for comes
 // first: uint8 before logical (qlLogical is a byte), uint16 before char (qlChar is 16 bits).
-using TypedClasses = ClassList<TypedClass<qlDOUBLE_CLASS, double>, TypedClass<qlSINGLE_CLASS, float>,
-                               TypedClass<qlINT8_CLASS, int8_t>, TypedClass<qlUINT8_CLASS, uint8_t>,
-                               TypedClass<qlINT16_CLASS, int16_t>, TypedClass<qlUINT16_CLASS, uint16_t>,
-                               TypedClass<qlINT32_CLASS, int32_t>, TypedClass<qlUINT32_CLASS, uint32_t>,
-                               TypedClass<qlINT64_CLASS, int64_t>, TypedClass<qlUINT64_CLASS, uint64_t>,
-                               TypedClass<qlLOGICAL_CLASS, qlLogical>, TypedClass<qlCHAR_CLASS, qlChar>>;
+using TypedClasses = ClassList<
+    TypedClass<qlDOUBLE_CLASS, double>, TypedClass<qlSINGLE_CLASS, float>, TypedClass<qlINT8_CLASS, int8_t>,
+    TypedClass<qlUINT8_CLASS, uint8_t>, TypedClass<qlINT16_CLASS, int16_t>, TypedClass<qlUINT16_CLASS, uint16_t>,
+    TypedClass<qlINT32_CLASS, int32_t>, TypedClass<qlUINT32_CLASS, uint32_t>, TypedClass<qlINT64_CLASS, int64_t>,
+    TypedClass<qlUINT64_CLASS, uint64_t>, TypedClass<qlLOGICAL_CLASS, qlLogical>, TypedClass<qlCHAR_CLASS, qlChar>>;
 
 namespace host_classes_detail {
 
@@ -73,10 +79,8 @@ void forEachIn(Fn& fn, ClassList<Classes...>) {
 template <typename Result, typename Fn, typename Refuse, typename First, typename... Rest>
 Result withTypedIn(qlClassID id, Fn& fn, Refuse& refuse, ClassList<First, Rest...>) {
     if (id == First::id) return fn.template operator()<typename First::type>();
-    if constexpr (sizeof...(Rest) == 0)
-        return refuse();
-    else
-        return withTypedIn<Result>(id, fn, refuse, ClassList<Rest...>{});
+    if constexpr (sizeof...(Rest) == 0) return refuse();
+    else return withTypedIn<Result>(id, fn, refuse, ClassList<Rest...>{});
 }
 
 }  // namespace host_classes_detail

@@ -32,7 +32,8 @@ int32_t countFromEnvironment() {
 }
 
 void apply(int32_t n) {
-    poolLimit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(n));
+    poolLimit =
+        std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(n));
     currentCount = n;
 }
 

@@ -29,9 +29,7 @@ using pak::ArrayPtr;
 const char* const KERNELS[] = {"nearest", "bilinear", "cubic"};
 const char* const PADS[] = {"fill", "symmetric"};
 
-ArrayPtr row(const std::vector<double>& v) {
-    return pak::makeArray<double>({1, static_cast<int32_t>(v.size())}, v);
-}
+ArrayPtr row(const std::vector<double>& v) { return pak::makeArray<double>({1, static_cast<int32_t>(v.size())}, v); }
 
 ArrayPtr structOf(const char* name, ArrayPtr value, const char* name2 = nullptr, ArrayPtr value2 = nullptr) {
     const char* names[] = {name, name2};
@@ -51,7 +49,7 @@ ArrayPtr kernelFor(int kernel) {
 }
 
 struct Pictures {
-    ArrayPtr gray, colour, map;  // ours: column-major, colour planes one after another
+    ArrayPtr gray, colour, map;                     // ours: column-major, colour planes one after another
     cv::Mat grayCv, colourCv, mapRows, mapColumns;  // OpenCV: the same pixels, colour interleaved
 };
 
@@ -66,7 +64,8 @@ const Pictures& pictures() {
             const double i = static_cast<double>(k % SIDE), j = static_cast<double>(k / SIDE);
             state = state * 1664525u + 1013904223u;
             gray[k] = 100 * std::sin(i / 13) * std::cos(j / 17) + (state >> 28);
-            for (int c = 0; c < 3; ++c) colour[c * PIXELS + k] = static_cast<uint8_t>((k * (c + 3) + (state >> 27)) & 255);
+            for (int c = 0; c < 3; ++c)
+                colour[c * PIXELS + k] = static_cast<uint8_t>((k * (c + 3) + (state >> 27)) & 255);
         }
         q.gray = pak::makeArray<double>({SIDE, SIDE}, gray);
         q.colour = pak::makeArray<uint8_t>({SIDE, SIDE, 3}, colour);
@@ -100,8 +99,8 @@ void Ours(benchmark::State& state, bool colour, int kernel, int pad) {
     ArrayPtr r = structOf("rdata", structOf("K", kernelFor(kernel)), "padmethod", pak::makeString(PADS[pad]));
     const qlArray* a = colour ? p.colour.get() : p.gray.get();
     for (auto _ : state) {
-        pak::CallResult result = pak::call("axiswarp", {a, p.map.get(), axes.get(), axes.get(), sizeA.get(), sizeA.get(),
-                                                        fill.get(), r.get()});
+        pak::CallResult result = pak::call(
+            "axiswarp", {a, p.map.get(), axes.get(), axes.get(), sizeA.get(), sizeA.get(), fill.get(), r.get()});
         if (!result.ok) state.SkipWithError(result.message.c_str());
         benchmark::DoNotOptimize(result.outputs);
     }
@@ -136,11 +135,14 @@ int main(int argc, char** argv) {
         for (int kernel = 0; kernel < 3; ++kernel)
             for (int pad = 0; pad < 2; ++pad) {
                 const std::string name = caseName(colour, kernel, pad);
-                benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, colour, kernel, pad)->Unit(benchmark::kMillisecond);
-                benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, colour, kernel, pad)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, colour, kernel, pad)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, colour, kernel, pad)
+                    ->Unit(benchmark::kMillisecond);
                 rows.push_back({name + " (OpenCV remap)", "ours/" + name, "opencv/" + name});
                 const double rate = bench::figure(scipy, name);  // output pixels per second
-                rows.push_back({name + " (SciPy map_coordinates)", "ours/" + name, "", 0, rate > 0 ? PIXELS / rate : 0});
+                rows.push_back(
+                    {name + " (SciPy map_coordinates)", "ours/" + name, "", 0, rate > 0 ? PIXELS / rate : 0});
             }
     pictures();
     return bench::runAndCompare(argc, argv, rows);

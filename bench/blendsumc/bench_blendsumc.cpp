@@ -130,12 +130,16 @@ template <typename In, typename Out>
 void addPair(const Weights& w) {
     const std::string label = std::string(className<In>()) + "->" + className<Out>() + ", 2 images, " + w.name;
     const std::string ours = "blendsumc/" + label, kernel = "kernel/" + label, peer = "addWeighted/" + label;
-    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, 2, w, std::string(className<Out>()))->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, 2, w, std::string(className<Out>()))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(peer.c_str(), AddWeighted<In, Out>, w)->Unit(benchmark::kMillisecond)->UseRealTime();
     const double moved = static_cast<double>(PIXELS) * (2 * sizeof(In) + sizeof(Out));
     comparisons.push_back({label, ours, peer, moved});
     if (sizeof(Out) == 8) {  // 128 MiB results: the whole call against the kernel alone
-        benchmark::RegisterBenchmark(kernel.c_str(), Kernel<In, Out>, 2, w)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(kernel.c_str(), Kernel<In, Out>, 2, w)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         comparisons.push_back({label + " (call / kernel)", ours, kernel, 0});
     }
 }
@@ -151,9 +155,12 @@ void addMany(int count, const std::map<std::string, double>& numpy) {
     const std::string label = std::string(className<In>()) + "->" + className<Out>() + ", " + std::to_string(count) +
                               " images, w 1/" + std::to_string(count) + " + 0.25";
     const std::string ours = "blendsumc/" + label;
-    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, count, DYADIC, std::string(className<Out>()))->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(ours.c_str(), Module<In>, count, DYADIC, std::string(className<Out>()))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     const std::string peer = "numpy_" + numpyName<In>() + "_" + numpyName<Out>() + "_" + std::to_string(count) + "_ms";
-    comparisons.push_back({label + " (NumPy)", ours, "", static_cast<double>(PIXELS) * (count * sizeof(In) + sizeof(Out)),
+    comparisons.push_back({label + " (NumPy)", ours, "",
+                           static_cast<double>(PIXELS) * (count * sizeof(In) + sizeof(Out)),
                            bench::figure(numpy, peer) / 1e3});
 }
 

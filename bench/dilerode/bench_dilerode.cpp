@@ -67,8 +67,12 @@ struct OurCall {
     const qlArray* image;
     bool withM;
     OurCall(const std::string& method, const pak::ArrayPtr& source, pak::ArrayPtr nhood, bool withM)
-        : name(pak::makeString(method)), mask(std::move(nhood)), height(pak::makeArray<double>(pak::dimsOf(mask.get()))),
-          m(pak::makeScalar(SIZE)), image(source.get()), withM(withM) {}
+        : name(pak::makeString(method)),
+          mask(std::move(nhood)),
+          height(pak::makeArray<double>(pak::dimsOf(mask.get()))),
+          m(pak::makeScalar(SIZE)),
+          image(source.get()),
+          withM(withM) {}
     void operator()(benchmark::State& state) const {
         std::vector<const qlArray*> inputs{name.get(), image, mask.get(), height.get()};
         if (withM) inputs.push_back(m.get());
@@ -96,10 +100,8 @@ struct OpenCvCall {
         for (auto _ : state) {
             cv::Mat fresh;
             cv::Mat& out = keepOutput ? kept : fresh;
-            if (dilate)
-                cv::dilate(image, out, kernel);
-            else
-                cv::erode(image, out, kernel);
+            if (dilate) cv::dilate(image, out, kernel);
+            else cv::erode(image, out, kernel);
             benchmark::DoNotOptimize(out.data);
         }
     }
@@ -146,8 +148,8 @@ int main(int argc, char** argv) {
             openCv(gray8Peer, 3, 3, true));
     compare("flat gray 3x3 double", "OpenCV dilate double", ours("dilate_gray_flat", grayDouble, ones(3, 3)),
             openCv(grayDoublePeer, 3, 3, true));
-    compare("flat gray 3x3 double, kept output", "OpenCV dilate double", ours("dilate_gray_flat", grayDouble, ones(3, 3)),
-            openCv(grayDoublePeer, 3, 3, true, true));
+    compare("flat gray 3x3 double, kept output", "OpenCV dilate double",
+            ours("dilate_gray_flat", grayDouble, ones(3, 3)), openCv(grayDoublePeer, 3, 3, true, true));
     for (int32_t L : {15, 101}) {
         compare("flat line 1x" + std::to_string(L) + " uint8", "OpenCV dilate uint8",
                 ours("dilate_gray_flat", gray8, ones(1, L)), openCv(gray8Peer, 1, L, true));

@@ -32,7 +32,8 @@ const Bitmap& bigPicture() {
 // The view looks at the middle of the picture (or all of it, where it is smaller than the view).
 QRect visibleArea(Zoom z) {
     const QSize extent = z.toScreen(QSize(pictureWidth, pictureHeight));
-    const QRect view(QPoint((extent.width() - viewSize.width()) / 2, (extent.height() - viewSize.height()) / 2), viewSize);
+    const QRect view(QPoint((extent.width() - viewSize.width()) / 2, (extent.height() - viewSize.height()) / 2),
+                     viewSize);
     return view.intersected(QRect(QPoint(0, 0), extent));
 }
 
@@ -43,7 +44,8 @@ void zoomedRepaint(benchmark::State& state, Zoom z, bool grid) {
         QPainter painter(&screen);
         if (z.isActual() && !grid) {
             const Bitmap& p = bigPicture();
-            const QImage view(p.row(0), p.width(), p.height(), p.width() * Bitmap::bytesPerPixel, QImage::Format_RGB888);
+            const QImage view(p.row(0), p.width(), p.height(), p.width() * Bitmap::bytesPerPixel,
+                              QImage::Format_RGB888);
             painter.drawImage(QPoint(0, 0), view, area);
         } else {
             painter.drawImage(QPoint(0, 0), zoomedPart(bigPicture(), area, z, grid));
@@ -76,12 +78,14 @@ int main(int argc, char** argv) {
             if (grid && z.scale() < gridFrom.scale()) continue;
             const std::string ours = "repaint/" + level + (grid ? "/grid" : "");
             benchmark::RegisterBenchmark(ours.c_str(), zoomedRepaint, z, grid != 0)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             rows.push_back({"1920x1080 view of 8000x6000 at " + level + (grid ? " with grid" : "") + " (aim <= 16 ms)",
                             ours, "qt/" + level});
         }
         benchmark::RegisterBenchmark(("qt/" + level).c_str(), qtScaledRepaint, z)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     return bench::runAndCompare(argc, argv, rows);
 }

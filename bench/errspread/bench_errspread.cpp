@@ -39,7 +39,8 @@ const pak::ArrayPtr& image() {
                 for (int32_t i = 0; i < SIDE; ++i) {
                     const int32_t base = ch == 0 ? i / 16 : ch == 1 ? j / 16 : (i + j) / 32;
                     const int32_t noisy = base + static_cast<int32_t>(random() % 33) - 16;
-                    v[(static_cast<size_t>(ch) * SIDE + j) * SIDE + i] = static_cast<uint8_t>(std::clamp(noisy, 0, 255));
+                    v[(static_cast<size_t>(ch) * SIDE + j) * SIDE + i] =
+                        static_cast<uint8_t>(std::clamp(noisy, 0, 255));
                 }
         return pak::makeArray<uint8_t>({SIDE, SIDE, 3}, v);
     }();
@@ -85,7 +86,8 @@ void BM_InverseMapBuild(benchmark::State& state) {
         buildInverseColormap(COLORS, mapInt.data(), qm, 8, distances.data(), inverse.data());
         benchmark::DoNotOptimize(inverse.data());
     }
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(inverse.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells/s"] =
+        benchmark::Counter(static_cast<double>(inverse.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The same cells by trying every colour at every cell centre.
@@ -113,7 +115,8 @@ void BM_InverseMapExhaustive(benchmark::State& state) {
                 }
         benchmark::DoNotOptimize(inverse.data());
     }
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(inverse.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells/s"] =
+        benchmark::Counter(static_cast<double>(inverse.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Pillow's times in seconds for diffusion and for the plain lookup, 0 when it could not run.
@@ -122,7 +125,8 @@ struct PillowTimes {
 };
 
 PillowTimes timePillow() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("errspread-peer-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("errspread-peer-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     {
         const qlArray* x = image().get();
@@ -131,7 +135,8 @@ PillowTimes timePillow() {
         std::ofstream palette(folder / "palette.raw", std::ios::binary);
         const std::vector<double> map = randomMap();
         for (int32_t c = 0; c < COLORS; ++c)
-            for (int32_t ch = 0; ch < 3; ++ch) palette.put(static_cast<char>(std::lround(255.0 * map[c + ch * COLORS])));
+            for (int32_t ch = 0; ch < 3; ++ch)
+                palette.put(static_cast<char>(std::lround(255.0 * map[c + ch * COLORS])));
     }
     PillowTimes times;
     const auto figures =
@@ -190,8 +195,10 @@ void compareFinestMap() {
     const double usual = seconds(5, 8), usualFine = seconds(5, 10);
     std::printf("4000 x 3000 photo, 256 colours: Qm 10 Qe 10 %.1f ms, Qm 5 Qe 8 %.1f ms, Qm 5 Qe 10 %.1f ms\n",
                 finest * 1e3, usual * 1e3, usualFine * 1e3);
-    std::printf("  Qm 10 / Qm 5 (Qe 8): %.2f, Qm 10 / Qm 5 (Qe 10): %.2f (goal <= 2); Qm 10 raised the peak by %.0f MB, to %.0f MB with the photo (goal <= 1024)\n\n",
-                finest / usual, finest / usualFine, added, peakMegabytes());
+    std::printf(
+        "  Qm 10 / Qm 5 (Qe 8): %.2f, Qm 10 / Qm 5 (Qe 10): %.2f (goal <= 2); Qm 10 raised the peak by %.0f MB, to "
+        "%.0f MB with the photo (goal <= 1024)\n\n",
+        finest / usual, finest / usualFine, added, peakMegabytes());
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
         {"volume_hmax_conn4", VOLUME, MASK_MINUS_32, 4},   {"volume_hmax_conn6", VOLUME, MASK_MINUS_32, 6},
     };
     std::vector<bench::Comparison> rows;
-    benchmark::RegisterBenchmark("connectivity/1001x1001", connectivityOnSmallImage, 1001)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("connectivity/1001x1001", connectivityOnSmallImage, 1001)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("connectivity/127x127", connectivityOnSmallImage, 127)->Unit(benchmark::kMillisecond);
     rows.push_back({"connectivity 1001 x 1001 on 64 x 64 (the same cut to 127 x 127)", "connectivity/1001x1001",
                     "connectivity/127x127"});

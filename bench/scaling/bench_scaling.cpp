@@ -146,7 +146,8 @@ void scalingTable(const std::vector<Case>& cases, const std::vector<int32_t>& co
     std::printf("\n1. One call on n threads; ours and OpenCV (cv::setNumThreads(n)) in the same run\n");
     std::printf("   speed-up = ours at 1 thread / ours at n; goal for compute-bound kernels >= 0.6 n;\n");
     std::printf("   ours/peer below 1: ours faster; GB/s: bytes read and written, share of the copy at n threads\n");
-    std::printf("%-36s %4s %10s %8s %10s %9s %14s\n", "case", "n", "ours ms", "speed-up", "peer ms", "ours/peer", "GB/s (share)");
+    std::printf("%-36s %4s %10s %8s %10s %9s %14s\n", "case", "n", "ours ms", "speed-up", "peer ms", "ours/peer",
+                "GB/s (share)");
     for (size_t k = 0; k < counts.size(); ++k)
         std::printf("%-36s %4d %10s %8s %10s %9s %8.2f\n", "copy bandwidth (memcpy)", counts[k], "", "", "", "",
                     bandwidth[k]);
@@ -214,10 +215,22 @@ void concurrentCallsTable(const std::vector<int32_t>& counts) {
         std::function<void()> call;
     };
     const std::vector<Calls> calls = {
-        {"dilerode uint8 5 x 5, 256^2", [&] { mustSucceed(pak::call("dilerode", {method.get(), image8.get(), box5.get(), heights5.get()})); }},
-        {"dilerode double 3 x 3, 256^2", [&] { mustSucceed(pak::call("dilerode", {method.get(), imageDouble.get(), box3.get(), heights3.get()})); }},
-        {"blendsumc 2 x uint8, 256^2", [&] { mustSucceed(pak::call("blendsumc", {cell.get(), weights.get()})); }},
-        {"geofillpak uint8, 256^2", [&] { mustSucceed(pak::call("geofillpak", {marker.get(), mask.get()})); }},
+        {"dilerode uint8 5 x 5, 256^2",
+         [&] {
+             mustSucceed(pak::call("dilerode", {method.get(), image8.get(), box5.get(), heights5.get()}));
+         }},
+        {"dilerode double 3 x 3, 256^2",
+         [&] {
+             mustSucceed(pak::call("dilerode", {method.get(), imageDouble.get(), box3.get(), heights3.get()}));
+         }},
+        {"blendsumc 2 x uint8, 256^2",
+         [&] {
+             mustSucceed(pak::call("blendsumc", {cell.get(), weights.get()}));
+         }},
+        {"geofillpak uint8, 256^2",
+         [&] {
+             mustSucceed(pak::call("geofillpak", {marker.get(), mask.get()}));
+         }},
     };
     std::printf("\n2. Calls from n threads at once, one thread inside each call; calls per second and the\n");
     std::printf("   ratio to one calling thread (goal: >= 10 at 15 threads for the compute-bound ones)\n");
@@ -241,11 +254,13 @@ void callOverheadTable() {
     const std::shared_ptr<pak::Module> loaded = pak::module("stripWeightCore");
     constexpr int REPEATS = 20000;
     const double byName = bestMs([&] {
-        for (int k = 0; k < REPEATS; ++k) pak::call("stripWeightCore", inputs);
-    }) * 1000.0 / REPEATS;
+                              for (int k = 0; k < REPEATS; ++k) pak::call("stripWeightCore", inputs);
+                          }) *
+                          1000.0 / REPEATS;
     const double direct = bestMs([&] {
-        for (int k = 0; k < REPEATS; ++k) loaded->call(1, inputs);
-    }) * 1000.0 / REPEATS;
+                              for (int k = 0; k < REPEATS; ++k) loaded->call(1, inputs);
+                          }) *
+                          1000.0 / REPEATS;
     std::printf("\n3. A 1 x 1 stripWeightCore call: pak::call by name %.3f us, the loaded module's call %.3f us,\n",
                 byName, direct);
     std::printf("   overhead of the name %.3f us (goal <= 1 us)\n", byName - direct);
@@ -288,7 +303,8 @@ int main(int argc, char** argv) {
     pak::ArrayPtr rgb = pak::makeArray<uint8_t>({SIZE / 2, SIZE / 2, 3});
     {
         uint8_t* p = static_cast<uint8_t*>(qlGetData(rgb.get()));
-        for (int64_t k = 0; k < int64_t{SIZE / 2} * (SIZE / 2) * 3; ++k) p[k] = static_cast<uint8_t>((k * 2654435761u) >> 24);
+        for (int64_t k = 0; k < int64_t{SIZE / 2} * (SIZE / 2) * 3; ++k)
+            p[k] = static_cast<uint8_t>((k * 2654435761u) >> 24);
     }
     const pak::ArrayPtr qm = pak::makeScalar(5), qe = pak::makeScalar(4);
     cv::Mat out8, outDouble;
@@ -296,17 +312,20 @@ int main(int argc, char** argv) {
     const pak::ArrayPtr warpPicture = ourImage<uint8_t>(WARP_SIZE);
     const cv::Mat warpPeer = peerImage(WARP_SIZE, CV_8U);
     const Rotation turn = rotation(WARP_SIZE);
-    const pak::ArrayPtr warpAxes = row({1, 2}), warpSize = row({WARP_SIZE, WARP_SIZE}), noFill = pak::makeArray<double>({0, 0});
+    const pak::ArrayPtr warpAxes = row({1, 2}), warpSize = row({WARP_SIZE, WARP_SIZE}),
+                        noFill = pak::makeArray<double>({0, 0});
     const pak::ArrayPtr warpR = bilinearResampler("symmetric");
     // Halving the rows of the double picture with four taps a row (cubic weights at the half
     // points), beside OpenCV's cubic resize of its rows.
     constexpr int32_t TAPS = 4, HALF = DOUBLE_SIZE / 2;
-    pak::ArrayPtr resizeWeights = pak::makeArray<double>({TAPS, HALF}), resizeRows = pak::makeArray<int32_t>({TAPS, HALF});
+    pak::ArrayPtr resizeWeights = pak::makeArray<double>({TAPS, HALF}),
+                  resizeRows = pak::makeArray<int32_t>({TAPS, HALF});
     for (int32_t j = 0; j < HALF; ++j) {
         const double cubic[TAPS] = {-0.0703125, 0.5703125, 0.5703125, -0.0703125};
         for (int32_t t = 0; t < TAPS; ++t) {
             static_cast<double*>(qlGetData(resizeWeights.get()))[j * TAPS + t] = cubic[t];
-            static_cast<int32_t*>(qlGetData(resizeRows.get()))[j * TAPS + t] = std::clamp(2 * j - 1 + t, 0, DOUBLE_SIZE - 1);
+            static_cast<int32_t*>(qlGetData(resizeRows.get()))[j * TAPS + t] =
+                std::clamp(2 * j - 1 + t, 0, DOUBLE_SIZE - 1);
         }
     }
 
@@ -331,14 +350,25 @@ int main(int argc, char** argv) {
     };
     const std::vector<Case> cases = {
         {"dilate uint8 5 x 5, 8192^2", dilation(gray8, box5, zeros5, dilate),
-         [&] { cv::dilate(gray8Peer, out8, cv::getStructuringElement(cv::MORPH_RECT, {5, 5})); }, 2 * pixels},
+         [&] {
+             cv::dilate(gray8Peer, out8, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+         },
+         2 * pixels},
         {"dilate uint8 3 x 3, 8192^2", dilation(gray8, box3, zeros3, dilate),
-         [&] { cv::dilate(gray8Peer, out8, cv::getStructuringElement(cv::MORPH_RECT, {3, 3})); }, 2 * pixels},
+         [&] {
+             cv::dilate(gray8Peer, out8, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+         },
+         2 * pixels},
         {"dilate double 3 x 3, 4096^2", dilation(grayDouble, box3, zeros3, dilate),
-         [&] { cv::dilate(grayDoublePeer, outDouble, cv::getStructuringElement(cv::MORPH_RECT, {3, 3})); },
+         [&] {
+             cv::dilate(grayDoublePeer, outDouble, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+         },
          16 * doublePixels},
         {"nonflat uint8 15 x 15, 2048^2", dilation(grayNonflat, box15, heights15, nonflat), nullptr, 0},
-        {"blend 2 x uint8, 8192^2", [&] { mustSucceed(pak::call("blendsumc", {blendCell.get(), blendWeights.get()})); },
+        {"blend 2 x uint8, 8192^2",
+         [&] {
+             mustSucceed(pak::call("blendsumc", {blendCell.get(), blendWeights.get()}));
+         },
          [&] { cv::addWeighted(gray8Peer, 0.5, second8Peer, 0.25, 0.0, out8); }, 3 * pixels},
         {"warp uint8 bilinear turned, 4096^2",
          [&] {
@@ -347,12 +377,17 @@ int main(int argc, char** argv) {
          },
          [&] { cv::remap(warpPeer, out8, turn.x, turn.y, cv::INTER_LINEAR, cv::BORDER_REFLECT); }, 0},
         {"column resize double to half, 4096^2",
-         [&] { mustSucceed(pak::call("stripWeightCore", {grayDouble.get(), resizeWeights.get(), resizeRows.get()})); },
+         [&] {
+             mustSucceed(pak::call("stripWeightCore", {grayDouble.get(), resizeWeights.get(), resizeRows.get()}));
+         },
          [&] { cv::resize(grayDoublePeer, outDouble, cv::Size(DOUBLE_SIZE, HALF), 0, 0, cv::INTER_CUBIC); },
          12 * doublePixels},
         {"reconstruct uint8 image - 40, 4096^2", reconstruction(reconLowered), nullptr, 0},
         {"reconstruct uint8 one seed, 4096^2", reconstruction(reconSeed), nullptr, 0},
-        {"errspread lookup RGB, 4096^2", [&] { mustSucceed(pak::call("errspread", {rgb.get(), map.get(), qm.get(), qe.get()})); },
+        {"errspread lookup RGB, 4096^2",
+         [&] {
+             mustSucceed(pak::call("errspread", {rgb.get(), map.get(), qm.get(), qe.get()}));
+         },
          nullptr, 4 * pixels / 4},
     };
     std::printf("Cores this process may use: %d; load average at the start: ", all);

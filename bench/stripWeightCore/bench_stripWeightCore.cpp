@@ -112,8 +112,16 @@ void CubicResize(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Kernel)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Module)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Kernel)
+    ->ArgsProduct({{4, 16}, {0, 1}})
+    ->ArgNames({"P", "complex"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Module)
+    ->ArgsProduct({{4, 16}, {0, 1}})
+    ->ArgNames({"P", "complex"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(PlainLoop)->ArgsProduct({{4}, {0}})->ArgNames({"P", "complex"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CubicResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 

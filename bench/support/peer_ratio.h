@@ -78,8 +78,7 @@ inline void printComparisons(const TimeCollector& times, const std::vector<Compa
     if (moveRate > 0)
         std::printf("\nMemory limit of one core: read %.1f GB/s, copy %.1f GB/s moved (read + written)\n",
                     readRate / 1e9, moveRate / 1e9);
-    else
-        std::printf("\n");
+    else std::printf("\n");
     std::printf("%-52s %10s %10s %12s %14s\n", "case", "ours ms", "peer ms", "ours/peer", "of the limit");
     for (const Comparison& row : rows) {
         const double ours = seconds(row.ours);

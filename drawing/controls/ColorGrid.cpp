@@ -102,16 +102,16 @@ void ColorGrid::moveFocus(int index) {
 void ColorGrid::keyPressEvent(QKeyEvent* event) {
     const int column = focus_ % Columns;
     switch (event->key()) {
-    case Qt::Key_Left: moveFocus(column > 0 ? focus_ - 1 : focus_); break;
-    case Qt::Key_Right: moveFocus(column + 1 < Columns ? focus_ + 1 : focus_); break;
-    case Qt::Key_Up: moveFocus(focus_ - Columns >= 0 ? focus_ - Columns : focus_); break;
-    case Qt::Key_Down: moveFocus(focus_ + Columns < Count ? focus_ + Columns : focus_); break;
-    case Qt::Key_Home: moveFocus(0); break;
-    case Qt::Key_End: moveFocus(Count - 1); break;
-    case Qt::Key_Space: moveFocus((focus_ + 1) % Count); break;
-    case Qt::Key_F: setForegroundIndex(focus_); break;
-    case Qt::Key_B: setBackgroundIndex(focus_); break;
-    default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left: moveFocus(column > 0 ? focus_ - 1 : focus_); break;
+        case Qt::Key_Right: moveFocus(column + 1 < Columns ? focus_ + 1 : focus_); break;
+        case Qt::Key_Up: moveFocus(focus_ - Columns >= 0 ? focus_ - Columns : focus_); break;
+        case Qt::Key_Down: moveFocus(focus_ + Columns < Count ? focus_ + Columns : focus_); break;
+        case Qt::Key_Home: moveFocus(0); break;
+        case Qt::Key_End: moveFocus(Count - 1); break;
+        case Qt::Key_Space: moveFocus((focus_ + 1) % Count); break;
+        case Qt::Key_F: setForegroundIndex(focus_); break;
+        case Qt::Key_B: setBackgroundIndex(focus_); break;
+        default: QWidget::keyPressEvent(event); return;
     }
 }
 

@@ -82,7 +82,7 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
 
 void ImageControl::wheelEvent(QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) return event->ignore();  // the view scrolls
-    constexpr int StepAngle = 120;  // one notch, in eighths of a degree
+    constexpr int StepAngle = 120;                                            // one notch, in eighths of a degree
     wheelAngle_ += event->angleDelta().y();
     const int steps = wheelAngle_ / StepAngle;
     wheelAngle_ -= steps * StepAngle;

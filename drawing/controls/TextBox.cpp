@@ -53,7 +53,8 @@ void TextBox::setDraggedBox(const QRect& box) {
 }
 
 QRect TextBox::pictureBox() const {
-    return {dragged_.topLeft(), QSize(dragged_.width(), std::max(dragged_.height(), textHeight(text_, style_.font, dragged_.width())))};
+    return {dragged_.topLeft(),
+            QSize(dragged_.width(), std::max(dragged_.height(), textHeight(text_, style_.font, dragged_.width())))};
 }
 
 void TextBox::setZoom(Zoom zoom) {
@@ -76,7 +77,8 @@ void TextBox::paintEvent(QPaintEvent*) {
     if (!hasFocus()) return;
     // The caret after the last character.
     const QFontMetrics metrics(style_.font);
-    const QRect all = metrics.boundingRect(QRect(0, 0, std::max(box.width(), 1), 1 << 20), TextFlags, text_ + QChar(0x200B));
+    const QRect all =
+        metrics.boundingRect(QRect(0, 0, std::max(box.width(), 1), 1 << 20), TextFlags, text_ + QChar(0x200B));
     const QString lastLine = text_.section('\n', -1);
     const int lineTop = all.bottom() + 1 - metrics.height();
     const int x = std::min(metrics.horizontalAdvance(lastLine) % std::max(box.width(), 1), box.width() - 1);

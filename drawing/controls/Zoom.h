@@ -39,7 +39,19 @@ struct Zoom {
 };
 
 inline constexpr std::array<Zoom, 13> zoomLevels = {{
-    {1, 8}, {1, 4}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}, {12, 1}, {16, 1}, {24, 1}, {32, 1},
+    {1, 8},
+    {1, 4},
+    {1, 2},
+    {1, 1},
+    {2, 1},
+    {3, 1},
+    {4, 1},
+    {6, 1},
+    {8, 1},
+    {12, 1},
+    {16, 1},
+    {24, 1},
+    {32, 1},
 }};
 
 // The grid between picture pixels is drawn from this level on.

@@ -19,7 +19,8 @@ QImage zoomedPart(const Bitmap& picture, const QRect& screenArea, Zoom z, bool g
     constexpr int bpp = Bitmap::bytesPerPixel;
     // The byte offset in a picture row of each screen column's pixel, found once.
     std::vector<std::size_t> columnOffset(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i) columnOffset[std::size_t(i)] = std::size_t(pictureOf(screenArea.left() + i, z)) * bpp;
+    for (int i = 0; i < width; ++i)
+        columnOffset[std::size_t(i)] = std::size_t(pictureOf(screenArea.left() + i, z)) * bpp;
     const std::uint8_t gridBytes[bpp] = {redOf(gridColour), greenOf(gridColour), blueOf(gridColour)};
     const bool gridShown = grid && z.den == 1;
     int lastRow = -1;
@@ -37,7 +38,8 @@ QImage zoomedPart(const Bitmap& picture, const QRect& screenArea, Zoom z, bool g
             continue;
         }
         const std::uint8_t* row = picture.row(y);
-        for (int x = 0; x < width; ++x) std::memcpy(out + std::size_t(x) * bpp, row + columnOffset[std::size_t(x)], bpp);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(out + std::size_t(x) * bpp, row + columnOffset[std::size_t(x)], bpp);
         if (gridShown)
             for (int x = 0; x < width; ++x)
                 if (startsPixel(screenArea.left() + x, z)) std::memcpy(out + std::size_t(x) * bpp, gridBytes, bpp);

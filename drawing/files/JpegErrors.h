@@ -35,10 +35,8 @@ inline bool losesData(int code) {
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
-        case JWRN_BOGUS_PROGRESSION:
-            return true;
-        default:
-            return false;
+        case JWRN_BOGUS_PROGRESSION: return true;
+        default: return false;
     }
 }
 
@@ -60,9 +58,7 @@ inline void install(ErrorManager& errors) {
     errors.base.output_message = discardOutput;
 }
 
-inline PictureError jpegError(int code) {
-    return PictureError(QString("JPEG error #%1").arg(code));
-}
+inline PictureError jpegError(int code) { return PictureError(QString("JPEG error #%1").arg(code)); }
 
 // Runs one libjpeg step under the error guard; false when libjpeg gave up. setjmp keeps this
 // function out of line, and step must hold nothing that needs destroying.

@@ -12,7 +12,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-
 namespace doodle {
 namespace {
 
@@ -48,14 +47,12 @@ struct DeviceSource {
     JOCTET buffer[1 << 16];
 };
 
-extern "C" void startSource(j_decompress_ptr info) {
-    reinterpret_cast<DeviceSource*>(info->src)->startOfFile = true;
-}
+extern "C" void startSource(j_decompress_ptr info) { reinterpret_cast<DeviceSource*>(info->src)->startOfFile = true; }
 
 extern "C" boolean fillSource(j_decompress_ptr info) {
     auto* src = reinterpret_cast<DeviceSource*>(info->src);
-    qint64 count = src->device->read(reinterpret_cast<char*>(src->buffer),
-                                     std::min<qint64>(sizeof src->buffer, src->left));
+    qint64 count =
+        src->device->read(reinterpret_cast<char*>(src->buffer), std::min<qint64>(sizeof src->buffer, src->left));
     if (count > 0) src->left -= count;
     if (count <= 0) {
         if (src->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
@@ -139,8 +136,8 @@ void releasePages(void* start, size_t bytes) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
-extern "C" jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean preZero,
-                                                JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess) {
+extern "C" jvirt_barray_ptr requestCoefficients(j_common_ptr info, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                                JDIMENSION rows, JDIMENSION maxAccess) {
     auto* release = static_cast<CoefficientRelease*>(info->client_data);
     jvirt_barray_ptr array = release->request(info, pool, preZero, blocksPerRow, rows, maxAccess);
     if (release->count < MAX_COMPONENTS) release->arrays[release->count++] = {array, blocksPerRow, 0};
@@ -224,8 +221,7 @@ bool readGreyRows(ErrorManager& errors, jpeg_decompress_struct& info, Bitmap& pi
     return guarded(errors, [&] {
         while (info.output_scanline < info.output_height) {
             const JDIMENSION first = info.output_scanline;
-            const JDIMENSION count =
-                jpeg_read_scanlines(&info, rows.data() + first, info.output_height - first);
+            const JDIMENSION count = jpeg_read_scanlines(&info, rows.data() + first, info.output_height - first);
             for (JDIMENSION y = first; y < first + count; ++y) {
                 std::uint8_t* out = picture.row(static_cast<int>(y));
                 const std::uint8_t* in = out + 2 * width;

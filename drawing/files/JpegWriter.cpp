@@ -74,8 +74,8 @@ void chooseCompression(jpeg_compress_struct& info, int width, int height) {
     info.dct_method = JDCT_FLOAT;
 }
 
-bool writeRows(ErrorManager& errors, jpeg_compress_struct& info, DeviceDestination& dest,
-               int width, int height, JSAMPROW* rows) {
+bool writeRows(ErrorManager& errors, jpeg_compress_struct& info, DeviceDestination& dest, int width, int height,
+               JSAMPROW* rows) {
     return guarded(errors, [&] {
         jpeg_create_compress(&info);
         info.dest = &dest.base;

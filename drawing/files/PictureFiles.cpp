@@ -70,11 +70,8 @@ bool writePng(const QImage& picture, QIODevice& out) {
 // picture's, so 32-bit pixels without alpha give 24-bit files.
 bool writeContents(const QImage& picture, PictureFormat format, QIODevice& out) {
     switch (format) {
-        case PictureFormat::Jpeg:
-            encodeJpeg(picture, out);
-            return true;
-        case PictureFormat::Png:
-            return writePng(picture, out);
+        case PictureFormat::Jpeg: encodeJpeg(picture, out); return true;
+        case PictureFormat::Png: return writePng(picture, out);
         case PictureFormat::Bitmap:
             return QImageWriter(&out, "bmp").write(picture.convertToFormat(QImage::Format_RGB32));
     }

@@ -52,8 +52,9 @@ struct ReadHolder {
 // Nothing but the pixels matters here; text and profiles, compressed ones above all, are skipped
 // rather than inflated.
 void skipAncillaryChunks(png_structp png) {
-    static const png_byte names[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                    "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0tRNS\0zTXt";
+    static const png_byte names[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+        "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0tRNS\0zTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, names, static_cast<int>(sizeof names / 5));
 }
 
@@ -88,7 +89,8 @@ Bitmap decodePng(QIODevice& in, std::int64_t maxPixels) {
     DeviceInput input{&in, in.size()};
     if (!guarded(png, [&] {
             png_set_read_fn(png, &input, readPngFromDevice);
-            png_set_user_limits(png, static_cast<png_uint_32>(kMaxPictureSide), static_cast<png_uint_32>(kMaxPictureSide));
+            png_set_user_limits(png, static_cast<png_uint_32>(kMaxPictureSide),
+                                static_cast<png_uint_32>(kMaxPictureSide));
             png_set_chunk_malloc_max(png, std::size_t{8} << 20);
             skipAncillaryChunks(png);
             png_read_info(png, info);

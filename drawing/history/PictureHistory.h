@@ -83,8 +83,8 @@ private:
     std::int64_t budget_;
     Bitmap base_;
     std::deque<Step> steps_;
-    std::size_t position_ = 0;           // steps_[0, position_) are applied
-    std::int64_t saved_ = 0;             // position of the saved state, or unreachable
+    std::size_t position_ = 0;  // steps_[0, position_) are applied
+    std::int64_t saved_ = 0;    // position of the saved state, or unreachable
     std::int64_t bytesHeld_ = 0;
 };
 

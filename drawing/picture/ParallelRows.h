@@ -19,8 +19,9 @@ inline int maxPictureThreads = 0;
 // Calls work(firstRow, endRow) over blocks covering [0, rows).
 template <typename Work>
 void forRowBlocks(int rows, std::int64_t pixels, Work work) {
-    const int cores = maxPictureThreads > 0 ? maxPictureThreads
-                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    const int cores = maxPictureThreads > 0
+                          ? maxPictureThreads
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     const int blocks = pixels < PARALLEL_PIXELS ? 1 : std::min(cores, rows);
     if (blocks <= 1) {
         work(0, rows);

@@ -13,9 +13,8 @@ int sideFromText(const QString& text, const char* name) {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok || value < 1 || value > MAX_PICTURE_SIDE)
-        refuse(QString("The %1 '%2' is not a whole number of pixels from 1 to %3")
-                   .arg(name, text)
-                   .arg(MAX_PICTURE_SIDE));
+        refuse(
+            QString("The %1 '%2' is not a whole number of pixels from 1 to %3").arg(name, text).arg(MAX_PICTURE_SIDE));
     return static_cast<int>(value);
 }
 

@@ -70,9 +70,9 @@ Bitmap halfTurn(const Bitmap& picture) {
 
 Bitmap rotated(const Bitmap& picture, Rotation rotation) {
     switch (rotation) {
-    case Rotation::by90: return quarterTurn<true>(picture);
-    case Rotation::by180: return halfTurn(picture);
-    case Rotation::by270: return quarterTurn<false>(picture);
+        case Rotation::by90: return quarterTurn<true>(picture);
+        case Rotation::by180: return halfTurn(picture);
+        case Rotation::by270: return quarterTurn<false>(picture);
     }
     return picture;
 }

@@ -22,9 +22,7 @@ struct Shift {
     double perLine;  // pixels of shift per line
     bool fromStart;  // line 0 stays put
     int count;
-    int of(int line) const {
-        return static_cast<int>(std::lround((fromStart ? line : count - 1 - line) * perLine));
-    }
+    int of(int line) const { return static_cast<int>(std::lround((fromStart ? line : count - 1 - line) * perLine)); }
 };
 
 // Leaning forward moves the top right, so the bottom row stays put.

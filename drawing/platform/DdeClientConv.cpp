@@ -27,10 +27,8 @@ void start(const QString& application) {
 }  // namespace
 
 void DdeClientConv::setServer(const QString& service, Server server) {
-    if (server)
-        servers()[service.toLower()] = std::move(server);
-    else
-        servers().erase(service.toLower());
+    if (server) servers()[service.toLower()] = std::move(server);
+    else servers().erase(service.toLower());
 }
 
 bool DdeClientConv::OpenLink() {

@@ -22,12 +22,12 @@ public:
 
     explicit FileDialog(Kind kind) : kind_(kind) {}
 
-    QString Filter;      // "Description|patterns|Description|patterns|..."
+    QString Filter;  // "Description|patterns|Description|patterns|..."
     // Added, with its dot, to a chosen name that has no extension. A save dialog adds the chosen
     // type's own extension instead where the type names one ("bmp" for "*.bmp").
     QString DefaultExt;
-    QString FileName;    // the chosen path
-    int FilterIndex = 1; // 1-based, as the filter text lists the entries
+    QString FileName;     // the chosen path
+    int FilterIndex = 1;  // 1-based, as the filter text lists the entries
 
     bool Execute(QWidget* parent);
     void setScript(Script script) { script_ = std::move(script); }

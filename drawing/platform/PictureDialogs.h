@@ -40,8 +40,8 @@ public:
     static constexpr int MAX_STRETCH_PERCENT = 1000;
     int HorizontalStretch = 100;  // percent
     int VerticalStretch = 100;
-    bool Smooth = true;           // else nearest neighbour
-    int HorizontalSkew = 0;       // degrees, -89 to 89
+    bool Smooth = true;      // else nearest neighbour
+    int HorizontalSkew = 0;  // degrees, -89 to 89
     int VerticalSkew = 0;
     bool show(QWidget* parent);
 };

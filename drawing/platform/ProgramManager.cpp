@@ -71,13 +71,17 @@ QByteArray ProgramManager::directoryEntry(const QString& name) {
 }
 
 QByteArray ProgramManager::menuFile(const QString& group, const QStringList& entries) {
-    QString text = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-                   "<Menu>\n"
-                   "  <Name>Applications</Name>\n"
-                   "  <Menu>\n"
-                   "    <Name>" + xmlEscaped(group) + "</Name>\n"
-                   "    <Directory>" + xmlEscaped(fileIdOf(group)) + ".directory</Directory>\n";
+    QString text =
+        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+        "<Menu>\n"
+        "  <Name>Applications</Name>\n"
+        "  <Menu>\n"
+        "    <Name>" +
+        xmlEscaped(group) +
+        "</Name>\n"
+        "    <Directory>" +
+        xmlEscaped(fileIdOf(group)) + ".directory</Directory>\n";
     if (!entries.isEmpty()) {
         text += "    <Include>\n";
         for (const QString& entry : entries) text += "      <Filename>" + xmlEscaped(entry) + "</Filename>\n";

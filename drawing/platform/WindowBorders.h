@@ -8,12 +8,12 @@
 namespace doodle {
 
 // The main window: title, system menu, minimise and close; resizable, never maximised.
-inline constexpr Qt::WindowFlags SizeableNoMaximiseBorder = Qt::Window | Qt::CustomizeWindowHint |
-                                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags SizeableNoMaximiseBorder = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                            Qt::WindowCloseButtonHint;
 
 // Dialogs and message boxes: title, system menu and close, neither minimised nor maximised.
-inline constexpr Qt::WindowFlags DialogBorder = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags DialogBorder =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 }  // namespace doodle

@@ -11,12 +11,12 @@ namespace {
 
 std::size_t checkedByteSize(int width, int height) {
     if (width < 0 || height < 0)
-        throw std::invalid_argument("Bitmap size " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " is negative");
+        throw std::invalid_argument("Bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " is negative");
     const std::int64_t bytes = std::int64_t{width} * height * Bitmap::bytesPerPixel;
     if (bytes > Bitmap::maxBytes)
-        throw std::length_error("Bitmap size " + std::to_string(width) + " x " +
-                                std::to_string(height) + " is too large");
+        throw std::length_error("Bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
+                                " is too large");
     return static_cast<std::size_t>(bytes);
 }
 
@@ -32,8 +32,7 @@ Bitmap::Bitmap(int width, int height, Unfilled)
 
 Colour Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        throw std::out_of_range("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside the bitmap");
+        throw std::out_of_range("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the bitmap");
     const std::uint8_t* p = row(y) + std::size_t(x) * bytesPerPixel;
     return rgb(p[0], p[1], p[2]);
 }
@@ -63,15 +62,13 @@ void Bitmap::resize(int width, int height) {
     Bitmap resized(width, height, colours::white);
     const int keptWidth = std::min(width, width_);
     const int keptHeight = std::min(height, height_);
-    for (int y = 0; y < keptHeight; ++y)
-        std::memcpy(resized.row(y), row(y), std::size_t(keptWidth) * bytesPerPixel);
+    for (int y = 0; y < keptHeight; ++y) std::memcpy(resized.row(y), row(y), std::size_t(keptWidth) * bytesPerPixel);
     *this = std::move(resized);
 }
 
 QImage Bitmap::toImage() const {
     QImage image(width_, height_, QImage::Format_RGB888);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(image.scanLine(y), row(y), std::size_t(width_) * bytesPerPixel);
+    for (int y = 0; y < height_; ++y) std::memcpy(image.scanLine(y), row(y), std::size_t(width_) * bytesPerPixel);
     return image;
 }
 

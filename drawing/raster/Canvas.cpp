@@ -21,8 +21,8 @@ std::int64_t penWidth(const Pen& pen) { return std::max(pen.width, 1); }
 bool isStyled(const Pen& pen) { return penWidth(pen) == 1 && pen.style != PenStyle::psSolid; }
 
 RoundedBox boxOf(int x1, int y1, int x2, int y2, std::int64_t cornerWidth, std::int64_t cornerHeight) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), std::abs(cornerWidth),
-            std::abs(cornerHeight)};
+    return {std::min(x1, x2), std::min(y1, y2),      std::max(x1, x2),
+            std::max(y1, y2), std::abs(cornerWidth), std::abs(cornerHeight)};
 }
 
 // A wide pen's outline runs through the centres of the figure's edge pixels: each edge pixel c
@@ -45,17 +45,15 @@ RoundedBox wideOutlineInner(const RoundedBox& box, std::int64_t width) {
 }
 
 // One pixel of a one-pixel stroke: the pen where its style draws, else the gap colour.
-void paintStrokePixel(SpanPainter& painter, std::int64_t x, std::int64_t y, std::int64_t index,
-                      const Pen& pen, const Brush& brush) {
-    if (penStyleDraws(pen.style, index))
-        painter.paintPixel(x, y, pen.colour, pen.mode);
-    else if (brush.style == BrushStyle::bsSolid)
-        painter.paintPixel(x, y, brush.colour, pen.mode);
+void paintStrokePixel(SpanPainter& painter, std::int64_t x, std::int64_t y, std::int64_t index, const Pen& pen,
+                      const Brush& brush) {
+    if (penStyleDraws(pen.style, index)) painter.paintPixel(x, y, pen.colour, pen.mode);
+    else if (brush.style == BrushStyle::bsSolid) painter.paintPixel(x, y, brush.colour, pen.mode);
 }
 
 // Part of a rounded figure's one-pixel outline on row y, in the pen's style.
-void paintOutline(SpanPainter& painter, std::int64_t y, Span span, const RoundedBox& box,
-                  const Pen& pen, const Brush& brush) {
+void paintOutline(SpanPainter& painter, std::int64_t y, Span span, const RoundedBox& box, const Pen& pen,
+                  const Brush& brush) {
     if (span.isEmpty()) return;
     if (!isStyled(pen)) {
         painter.paint(y, span, pen.colour, pen.mode);
@@ -179,10 +177,8 @@ void Canvas::lineTo(int x, int y) {
     const Point from = position_, to{x, y};
     position_ = to;
     if (from == to) return;
-    if (penWidth(pen_) == 1)
-        drawThinLine(from, to);
-    else
-        drawWideLine(from, to);
+    if (penWidth(pen_) == 1) drawThinLine(from, to);
+    else drawWideLine(from, to);
 }
 
 void Canvas::drawThinLine(Point from, Point to) {
@@ -248,7 +244,8 @@ void Canvas::copyPixels(std::int64_t destX, std::int64_t destY, const Bitmap& so
     const std::int64_t left = std::max<std::int64_t>({sourceRect.left, 0, -offsetX});
     const std::int64_t top = std::max<std::int64_t>({sourceRect.top, 0, -offsetY});
     const std::int64_t right = std::min<std::int64_t>({sourceRect.right, source.width(), bitmap_->width() - offsetX});
-    const std::int64_t bottom = std::min<std::int64_t>({sourceRect.bottom, source.height(), bitmap_->height() - offsetY});
+    const std::int64_t bottom =
+        std::min<std::int64_t>({sourceRect.bottom, source.height(), bitmap_->height() - offsetY});
     if (right <= left || bottom <= top) return;
     // A copy within one bitmap may overlap itself: read from a snapshot of the source.
     const Bitmap snapshot = &source == bitmap_ ? source : Bitmap();

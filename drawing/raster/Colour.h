@@ -36,10 +36,10 @@ inline constexpr Colour white = rgb(255, 255, 255);
 
 // The colour grid's 16 colours by grid index; the grid lays them out 2 wide, index = row * 2 + column.
 inline constexpr std::array<Colour, 16> gridColours = {
-    colours::black,    colours::darkRed, colours::darkGreen, colours::darkYellow,
-    colours::darkBlue, colours::darkMagenta, colours::darkCyan, colours::lightGrey,
-    colours::darkGrey, colours::red,     colours::green,     colours::yellow,
-    colours::blue,     colours::magenta, colours::cyan,      colours::white,
+    colours::black,    colours::darkRed,     colours::darkGreen, colours::darkYellow,
+    colours::darkBlue, colours::darkMagenta, colours::darkCyan,  colours::lightGrey,
+    colours::darkGrey, colours::red,         colours::green,     colours::yellow,
+    colours::blue,     colours::magenta,     colours::cyan,      colours::white,
 };
 
 }  // namespace doodle

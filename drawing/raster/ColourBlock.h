@@ -20,8 +20,8 @@ struct ColourBlock {
     std::uint64_t word[words];
     explicit ColourBlock(Colour colour) {
         // Bytes r g b r g b ... in memory: three words repeat, each the pixel shifted on.
-        const std::uint64_t c = std::uint64_t(redOf(colour)) | std::uint64_t(greenOf(colour)) << 8 |
-                                std::uint64_t(blueOf(colour)) << 16;
+        const std::uint64_t c =
+            std::uint64_t(redOf(colour)) | std::uint64_t(greenOf(colour)) << 8 | std::uint64_t(blueOf(colour)) << 16;
         word[0] = word[3] = c | c << 24 | c << 48;
         word[1] = word[4] = c >> 16 | c << 8 | c << 32 | c << 56;
         word[2] = word[5] = c >> 8 | c << 16 | c << 40;

@@ -30,14 +30,17 @@ void eraseAlong(Canvas& canvas, Point from, Point to, int side, Colour colour, i
     const int offset = side / 2;
     // Each row of the stroke covers the squares of the steps whose rows reach it; the steps run
     // one way in x, so those squares join into one run from the leftmost to the rightmost.
-    const auto [low, high] = std::minmax_element(steps.begin(), steps.end(), [](Point a, Point b) { return a.y < b.y; });
+    const auto [low, high] =
+        std::minmax_element(steps.begin(), steps.end(), [](Point a, Point b) { return a.y < b.y; });
     const std::int64_t top = std::max<std::int64_t>(std::int64_t{low->y} - offset, 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{high->y} - offset + side, height);
     if (bottom <= top) return;
     constexpr int none = std::numeric_limits<int>::max();
-    std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(bottom - top), {none, std::numeric_limits<int>::min()});
+    std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(bottom - top),
+                                          {none, std::numeric_limits<int>::min()});
     for (const Point p : steps)
-        for (std::int64_t y = std::max(std::int64_t{p.y} - offset, top); y < std::min(std::int64_t{p.y} - offset + side, bottom); ++y) {
+        for (std::int64_t y = std::max(std::int64_t{p.y} - offset, top);
+             y < std::min(std::int64_t{p.y} - offset + side, bottom); ++y) {
             auto& [left, right] = rows[static_cast<std::size_t>(y - top)];
             left = std::min(left, p.x), right = std::max(right, p.x);
         }

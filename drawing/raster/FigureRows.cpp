@@ -19,7 +19,6 @@ Span exactEllipseRow(std::int64_t width, std::int64_t height, std::int64_t y) {
     return even ? Span{centre - 1 - j, centre + j + 1} : Span{centre - j, centre + j + 1};
 }
 
-
 std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height) {
     const std::int64_t rowCount = (height + 1) / 2;
     if (width <= 2) return std::vector<QuarterRow>(std::size_t(rowCount), QuarterRow{0, 0});
@@ -52,7 +51,10 @@ std::vector<QuarterRow> quarterEllipse(std::int64_t width, std::int64_t height) 
 
 RoundedBox::RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                        std::int64_t cornerWidth, std::int64_t cornerHeight)
-    : left_(left), top_(top), right_(right), bottom_(bottom),
+    : left_(left),
+      top_(top),
+      right_(right),
+      bottom_(bottom),
       cornerWidth_(std::clamp<std::int64_t>(cornerWidth, 0, std::max<std::int64_t>(right - left, 0))),
       cornerHeight_(std::clamp<std::int64_t>(cornerHeight, 0, std::max<std::int64_t>(bottom - top, 0))) {
     if (isRounded() && cornerWidth_ <= largestWalkedEllipse && cornerHeight_ <= largestWalkedEllipse)
@@ -83,8 +85,7 @@ std::int64_t RoundedBox::outlineIndex(std::int64_t x, std::int64_t y) const {
         const QuarterRow& row = corner_[std::size_t(k)];
         // Along a corner from its middle row towards its middle column.
         const auto along = [&](std::int64_t fromEdge) { return nearerMiddle_[std::size_t(k)] + fromEdge - row.outer; };
-        if (fromRight <= row.inner)
-            return upper ? along(fromRight) : bottomRight + (corner - 1 - along(fromRight));
+        if (fromRight <= row.inner) return upper ? along(fromRight) : bottomRight + (corner - 1 - along(fromRight));
         if (fromLeft <= row.inner)
             return upper ? topLeft + (corner - 1 - along(fromLeft)) : bottomLeft + along(fromLeft);
         return upper ? corner + (fromRight - columnCount) : bottomLeft + corner + (fromLeft - columnCount);

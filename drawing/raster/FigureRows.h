@@ -36,8 +36,8 @@ inline constexpr std::int64_t largestWalkedEllipse = std::int64_t{1} << 17;
 class RoundedBox {
 public:
     RoundedBox() = default;
-    RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-               std::int64_t cornerWidth, std::int64_t cornerHeight);
+    RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, std::int64_t cornerWidth,
+               std::int64_t cornerHeight);
 
     std::int64_t left() const { return left_; }
     std::int64_t top() const { return top_; }
@@ -92,7 +92,7 @@ private:
 
     std::int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     std::int64_t cornerWidth_ = 0, cornerHeight_ = 0;
-    std::vector<QuarterRow> corner_;  // empty for a rectangle or a corner too large to walk
+    std::vector<QuarterRow> corner_;          // empty for a rectangle or a corner too large to walk
     std::vector<std::int64_t> nearerMiddle_;  // per corner row: the corner's pixels on the rows below it
     bool emptyCornerRows_ = false;            // a narrow corner leaves rows without a pixel
 };

@@ -10,8 +10,16 @@
 // The six drawing tools, then the painting tools that work by clicks and strokes of their own
 // (MainFrmPaintTools.cpp): flood fill, colour picker, eraser and text.
 enum class TPadTool : std::uint8_t {
-    ptLine, ptRectangle, ptEllipse, ptRoundRect, ptRectSelect, ptFreeForm,
-    ptFloodFill, ptColorPicker, ptEraser, ptText,
+    ptLine,
+    ptRectangle,
+    ptEllipse,
+    ptRoundRect,
+    ptRectSelect,
+    ptFreeForm,
+    ptFloodFill,
+    ptColorPicker,
+    ptEraser,
+    ptText,
 };
 
 // The tools that drag a rubber band and draw a figure at the release.

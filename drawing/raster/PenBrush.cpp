@@ -14,14 +14,14 @@ std::uint8_t hatchRow(BrushStyle style, int y) {
     const std::uint8_t vertical = 1u << 4;
     const std::uint8_t horizontal = r == 3 ? 0xFF : 0x00;
     switch (style) {
-    case BrushStyle::bsSolid: return 0xFF;
-    case BrushStyle::bsClear: return 0x00;
-    case BrushStyle::bsBDiagonal: return rising;
-    case BrushStyle::bsFDiagonal: return falling;
-    case BrushStyle::bsCross: return horizontal | vertical;
-    case BrushStyle::bsDiagCross: return rising | falling;
-    case BrushStyle::bsVertical: return vertical;
-    case BrushStyle::bsHorizontal: return horizontal;
+        case BrushStyle::bsSolid: return 0xFF;
+        case BrushStyle::bsClear: return 0x00;
+        case BrushStyle::bsBDiagonal: return rising;
+        case BrushStyle::bsFDiagonal: return falling;
+        case BrushStyle::bsCross: return horizontal | vertical;
+        case BrushStyle::bsDiagCross: return rising | falling;
+        case BrushStyle::bsVertical: return vertical;
+        case BrushStyle::bsHorizontal: return horizontal;
     }
     return 0x00;
 }
@@ -31,11 +31,11 @@ namespace {
 // One period of each style, 'x' drawn and '.' a gap.
 std::string_view penPattern(PenStyle style) {
     switch (style) {
-    case PenStyle::psSolid: return "x";
-    case PenStyle::psDash: return "xxxxxxxxxxxxxxxxxx......";
-    case PenStyle::psDot: return "xxx...";
-    case PenStyle::psDashDot: return "xxxxxxxxx......xxx......";
-    case PenStyle::psDashDotDot: return "xxxxxxxxx...xxx...xxx...";
+        case PenStyle::psSolid: return "x";
+        case PenStyle::psDash: return "xxxxxxxxxxxxxxxxxx......";
+        case PenStyle::psDot: return "xxx...";
+        case PenStyle::psDashDot: return "xxxxxxxxx......xxx......";
+        case PenStyle::psDashDotDot: return "xxxxxxxxx...xxx...xxx...";
     }
     return "x";
 }

@@ -52,8 +52,7 @@ void SpanPainter::paint(std::int64_t y, Span span, Colour colour, PenMode mode, 
     const int begin = static_cast<int>(clipped.begin), end = static_cast<int>(clipped.end);
     const std::uint8_t pattern = style == BrushStyle::bsSolid ? 0xFF : hatchRow(style, row);
     std::uint8_t* p = bitmap_.row(row) + std::size_t(begin) * Bitmap::bytesPerPixel;
-    if (pattern == 0xFF)
-        paintRun(p, end - begin, colour, mode);
+    if (pattern == 0xFF) paintRun(p, end - begin, colour, mode);
     else  // visit only the pixels of the hatch lines: one column in eight per set bit
         for (int bit = 0; bit < 8; ++bit) {
             if (!(pattern & (1u << bit))) continue;

@@ -30,8 +30,7 @@ public:
     SpanPainter& operator=(const SpanPainter&) = delete;
 
     // Clipped to the bitmap; a hatched style paints only its lines, bsClear nothing.
-    void paint(std::int64_t y, Span span, Colour colour, PenMode mode,
-               BrushStyle style = BrushStyle::bsSolid);
+    void paint(std::int64_t y, Span span, Colour colour, PenMode mode, BrushStyle style = BrushStyle::bsSolid);
     void paintPixel(std::int64_t x, std::int64_t y, Colour colour, PenMode mode);
     // The rows and columns of the bitmap, for clipping before the work starts.
     Span rows() const { return {0, bitmap_.height()}; }

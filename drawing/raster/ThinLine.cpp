@@ -19,10 +19,8 @@ template <class Predicate>
 std::int64_t firstWhere(std::int64_t lo, std::int64_t hi, Predicate holds) {
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
-        if (holds(mid))
-            hi = mid;
-        else
-            lo = mid + 1;
+        if (holds(mid)) hi = mid;
+        else lo = mid + 1;
     }
     return lo;
 }
@@ -61,12 +59,10 @@ Span ThinLine::visible(std::int64_t width, std::int64_t height) const {
     if (lo >= hi) return {};
     // The minor coordinate is monotone in i: cut off the parts before and after the bitmap.
     const bool rising = minorDelta_ >= 0;
-    const std::int64_t first = firstWhere(lo, hi, [&](std::int64_t i) {
-        return rising ? minorAt(i) >= 0 : minorAt(i) < minorSize;
-    });
-    const std::int64_t last = firstWhere(first, hi, [&](std::int64_t i) {
-        return rising ? minorAt(i) >= minorSize : minorAt(i) < 0;
-    });
+    const std::int64_t first =
+        firstWhere(lo, hi, [&](std::int64_t i) { return rising ? minorAt(i) >= 0 : minorAt(i) < minorSize; });
+    const std::int64_t last =
+        firstWhere(first, hi, [&](std::int64_t i) { return rising ? minorAt(i) >= minorSize : minorAt(i) < 0; });
     return {first, last};
 }
 

@@ -128,10 +128,8 @@ RowSpans WideLine::joined(Span body, std::int64_t y) const {
     for (const Span& piece : pieces) {
         if (piece.isEmpty()) continue;
         Span* last = spans.count > 0 ? &spans.parts[spans.count - 1] : nullptr;
-        if (last && piece.begin <= last->end)
-            last->end = std::max(last->end, piece.end);
-        else
-            spans.parts[spans.count++] = piece;
+        if (last && piece.begin <= last->end) last->end = std::max(last->end, piece.end);
+        else spans.parts[spans.count++] = piece;
     }
     return spans;
 }

@@ -205,12 +205,9 @@ WideOutline::WideOutline(const RoundedBox& box, std::int64_t width, Span rows, S
         return fits(box.right() - box.left()) && fits(width) && fits(columns.begin - box.left()) &&
                fits(columns.end - box.left());
     };
-    if (within(16))
-        addPenShapes<std::int16_t>(box, width, columns);
-    else if (within(32))
-        addPenShapes<std::int32_t>(box, width, columns);
-    else
-        addPenShapes<std::int64_t>(box, width, columns);
+    if (within(16)) addPenShapes<std::int16_t>(box, width, columns);
+    else if (within(32)) addPenShapes<std::int32_t>(box, width, columns);
+    else addPenShapes<std::int64_t>(box, width, columns);
     addStepCorners(box, width);
 }
 
@@ -287,7 +284,8 @@ void WideOutline::addPenShapes(const RoundedBox& box, std::int64_t width, Span c
         }
         if (reach.left > reach.right) continue;
         const auto clip = [&](Value v) { return std::clamp(v, first, last); };
-        const std::int64_t l = clip(reach.left), li = clip(reach.leftInner), ri = clip(reach.rightInner), r = clip(reach.right);
+        const std::int64_t l = clip(reach.left), li = clip(reach.leftInner), ri = clip(reach.rightInner),
+                           r = clip(reach.right);
         if (ri <= li + 1) {
             put(y, {origin + l, origin + r + 1});
         } else {
@@ -341,10 +339,8 @@ void WideOutline::add(std::int64_t y, Span span) {
         return;
     }
     // The spans after the merged ones move to just after it: right for a new span, left else.
-    if (removed == 0)
-        std::copy_backward(row + last, row + count, row + count + 1);
-    else
-        std::copy(row + last, row + count, row + first + 1);
+    if (removed == 0) std::copy_backward(row + last, row + count, row + count + 1);
+    else std::copy(row + last, row + count, row + first + 1);
     row[first] = {span.begin, span.end};
     count -= removed - 1;
 }

@@ -42,7 +42,8 @@ private:
     void add(std::int64_t y, Span span);
     // Appends a span to row y, apart from and after the row's others.
     void put(std::int64_t y, Span span) {
-        spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(counts_[std::size_t(y - rows_.begin)]++)] = {span.begin, span.end};
+        spans_[std::size_t(y - rows_.begin) * maxSpans + std::size_t(counts_[std::size_t(y - rows_.begin)]++)] = {
+            span.begin, span.end};
     }
 
     // A span with no initial value: rows of room for them are made without being written.

@@ -11,8 +11,8 @@ void pakFunction(int numOutputs, qlArray* outputs[], int numInputs, const qlArra
     if (!qlIsUint8(image) || qlIsComplex(image))
         pakErrMsgIdAndTxt("Negate:negate:notUint8", "IMAGE must be a real uint8 array.");
 
-    qlArray* result = qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image),
-                                           qlUINT8_CLASS, qlREAL);
+    qlArray* result =
+        qlCreateNumericArray(qlGetNumberOfDimensions(image), qlGetDimensions(image), qlUINT8_CLASS, qlREAL);
     const auto* in = static_cast<const uint8_t*>(qlGetData(image));
     auto* out = static_cast<uint8_t*>(qlGetData(result));
     for (int32_t i = 0, n = qlGetNumberOfElements(image); i < n; ++i) out[i] = static_cast<uint8_t>(255 - in[i]);

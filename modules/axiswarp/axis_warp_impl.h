@@ -24,14 +24,8 @@ struct AxisWarp::Arrays {
 template <typename T>
 AxisWarp::Arrays<T> AxisWarp::arraysOf(T* outReal, T* outImag) const {
     const bool fillEmpty = qlIsEmpty(F);
-    return {static_cast<const T*>(qlGetData(A)),
-            static_cast<const T*>(qlGetImagData(A)),
-            qlGetPr(M),
-            fillEmpty,
-            fillEmpty ? nullptr : qlGetPr(F),
-            fillEmpty ? nullptr : qlGetPi(F),
-            outReal,
-            outImag};
+    return {static_cast<const T*>(qlGetData(A)), static_cast<const T*>(qlGetImagData(A)), qlGetPr(M), fillEmpty,
+            fillEmpty ? nullptr : qlGetPr(F),    fillEmpty ? nullptr : qlGetPi(F),        outReal,    outImag};
 }
 
 template <typename T>

@@ -45,8 +45,9 @@ inline void prefetchLine(const void* at) { asm volatile("prefetcht0 %0" : : "m"(
 // Asks for the line holding the last column tap of the 0-based point (x0, x1), in every slice; a NaN or
 // outside point asks for nothing.
 template <typename T, int TAPS>
-[[gnu::target("avx2")]] inline void prefetchSource(const T* source, const int32_t* sliceStartA, size_t slices, double x0,
-                                                   double x1, int32_t n0, int32_t n1, int32_t stride0, int32_t stride1) {
+[[gnu::target("avx2")]] inline void prefetchSource(const T* source, const int32_t* sliceStartA, size_t slices,
+                                                   double x0, double x1, int32_t n0, int32_t n1, int32_t stride0,
+                                                   int32_t stride1) {
     if (!(x0 >= 0 && x0 < n0 && x1 >= 0 && x1 < n1 - TAPS / 2)) return;
     const int32_t at = static_cast<int32_t>(x0) * stride0 + (static_cast<int32_t>(x1) + TAPS / 2) * stride1;
     for (size_t o = 0; o < slices; ++o) prefetchLine(source + sliceStartA[o] + at);
@@ -66,7 +67,8 @@ template <typename T, int TAPS>
             __m256d rows[2][2];
             lanes::gatherBytePairRows(a, at, tapOffset[TAPS], rows);
             for (int32_t k1 = 0; k1 < TAPS; ++k1)
-                for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], rows[k1][k0]));
+                for (int32_t k0 = 0; k0 < TAPS; ++k0)
+                    partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], rows[k1][k0]));
             return _mm256_add_pd(_mm256_add_pd(_mm256_setzero_pd(), _mm256_mul_pd(t0.weight[0], partial[0])),
                                  _mm256_mul_pd(t0.weight[1], partial[1]));
         }
@@ -79,7 +81,8 @@ template <typename T, int TAPS>
             for (int32_t k0 = 0; k0 < TAPS; ++k0)
                 row[k0] = lanes::gather(a, _mm_add_epi32(base, _mm_set1_epi32(tapOffset[k0 + TAPS * k1])));
         }
-        for (int32_t k0 = 0; k0 < TAPS; ++k0) partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], row[k0]));
+        for (int32_t k0 = 0; k0 < TAPS; ++k0)
+            partial[k0] = _mm256_add_pd(partial[k0], _mm256_mul_pd(t1.weight[k1], row[k0]));
     }
     __m256d result = _mm256_setzero_pd();
     for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
@@ -111,14 +114,15 @@ struct BlockRoute {
 template <typename T, int TAPS, typename GeneralRoute>
 [[gnu::target("avx2")]] void runBlocks(const BlockRoute<T, TAPS> route, int64_t firstBlock, int64_t lastBlock,
                                        const GeneralRoute& byGeneralRoute) {
-    const auto [m, count, source, out, slices, sliceStartA, sliceStartB, sliceFillValue, n0, n1, strideA0, strideA1, tapOffset,
-                contiguous, bounded, triangle0, triangle1, padMethod, lower0, upper0, lower1, upper1, kernel0, kernel1] = route;
+    const auto [m, count, source, out, slices, sliceStartA, sliceStartB, sliceFillValue, n0, n1, strideA0, strideA1,
+                tapOffset, contiguous, bounded, triangle0, triangle1, padMethod, lower0, upper0, lower1, upper1,
+                kernel0, kernel1] = route;
     const __m256d one = _mm256_set1_pd(1);
     const __m128i stride0 = _mm_set1_epi32(strideA0), stride1 = _mm_set1_epi32(strideA1);
     for (auto p = static_cast<int32_t>(firstBlock * lanes::LANES); p < lastBlock * lanes::LANES; p += lanes::LANES) {
         if (p + PREFETCH_AHEAD < count)
-            prefetchSource<T, TAPS>(source, sliceStartA, slices, m[p + PREFETCH_AHEAD] - 1, m[count + p + PREFETCH_AHEAD] - 1, n0, n1,
-                                    strideA0, strideA1);
+            prefetchSource<T, TAPS>(source, sliceStartA, slices, m[p + PREFETCH_AHEAD] - 1,
+                                    m[count + p + PREFETCH_AHEAD] - 1, n0, n1, strideA0, strideA1);
         const __m256d x0 = _mm256_sub_pd(_mm256_loadu_pd(m + p), one);
         const __m256d x1 = _mm256_sub_pd(_mm256_loadu_pd(m + count + p), one);
         lanes::Taps<TAPS> t0, t1;
@@ -135,10 +139,10 @@ template <typename T, int TAPS, typename GeneralRoute>
             lanes::kernelTaps(kernel1, x1, t1);
         }
         // inRange, lane by lane; a NaN coordinate is outside either way.
-        const __m256d inside =
-            bounded ? _mm256_and_pd(lanes::inBand(x0, lower0, upper0), lanes::inBand(x1, lower1, upper1))
-                    : _mm256_and_pd(lanes::placeable(x0, MAX_PLACEABLE_COORDINATE),
-                                    lanes::placeable(x1, MAX_PLACEABLE_COORDINATE));
+        const __m256d inside = bounded
+                                   ? _mm256_and_pd(lanes::inBand(x0, lower0, upper0), lanes::inBand(x1, lower1, upper1))
+                                   : _mm256_and_pd(lanes::placeable(x0, MAX_PLACEABLE_COORDINATE),
+                                                   lanes::placeable(x1, MAX_PLACEABLE_COORDINATE));
         // The common block: every lane inside with all its taps in A, so no padding and no fill.
         const __m256d inArray = _mm256_and_pd(lanes::withinArray(t0, n0), lanes::withinArray(t1, n1));
         if (_mm256_movemask_pd(_mm256_and_pd(inside, inArray)) == 0xF) {
@@ -146,12 +150,13 @@ template <typename T, int TAPS, typename GeneralRoute>
                                                _mm_mullo_epi32(_mm256_cvtpd_epi32(t1.first), stride1));
             for (size_t o = 0; o < slices; ++o)
                 storeConverted4(out + sliceStartB[o] + p,
-                             interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
+                                interiorSum<T, TAPS>(source + sliceStartA[o], base, contiguous, tapOffset, t0, t1));
             continue;
         }
         // The block wholly outside (under "fill" the picture's surround): the fill values alone.
         if (_mm256_movemask_pd(inside) == 0) {
-            for (size_t o = 0; o < slices; ++o) storeConverted4(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
+            for (size_t o = 0; o < slices; ++o)
+                storeConverted4(out + sliceStartB[o] + p, _mm256_set1_pd(sliceFillValue[o]));
             continue;
         }
         const __m256d reach = _mm256_and_pd(lanes::withinReach(t0, n0), lanes::withinReach(t1, n1));
@@ -165,15 +170,18 @@ template <typename T, int TAPS, typename GeneralRoute>
         __m128i index0[TAPS], index1[TAPS], fill0[TAPS], fill1[TAPS];
         for (int32_t k = 0; k < TAPS; ++k) {
             fill0[k] = fill1[k] = _mm_setzero_si128();
-            index0[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first0, _mm_set1_epi32(k)), n0, padMethod, fill0[k]), stride0);
-            index1[k] = _mm_mullo_epi32(lanes::padLanes(_mm_add_epi32(first1, _mm_set1_epi32(k)), n1, padMethod, fill1[k]), stride1);
+            index0[k] = _mm_mullo_epi32(
+                lanes::padLanes(_mm_add_epi32(first0, _mm_set1_epi32(k)), n0, padMethod, fill0[k]), stride0);
+            index1[k] = _mm_mullo_epi32(
+                lanes::padLanes(_mm_add_epi32(first1, _mm_set1_epi32(k)), n1, padMethod, fill1[k]), stride1);
         }
         __m128i offset[TAPS * TAPS];  // neighbour k0 + TAPS k1, the first dimension fastest
         __m256d useFill[TAPS * TAPS];
         for (int32_t k1 = 0; k1 < TAPS; ++k1)
             for (int32_t k0 = 0; k0 < TAPS; ++k0) {
                 offset[k0 + TAPS * k1] = _mm_add_epi32(index0[k0], index1[k1]);
-                useFill[k0 + TAPS * k1] = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_or_si128(fill0[k0], fill1[k1])));
+                useFill[k0 + TAPS * k1] =
+                    _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_or_si128(fill0[k0], fill1[k1])));
             }
 
         // Rows whole in A along a contiguous first dimension come in by rows.
@@ -193,7 +201,8 @@ template <typename T, int TAPS, typename GeneralRoute>
                     }
                 }
                 __m256d result = _mm256_setzero_pd();
-                for (int32_t k0 = 0; k0 < TAPS; ++k0) result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
+                for (int32_t k0 = 0; k0 < TAPS; ++k0)
+                    result = _mm256_add_pd(result, _mm256_mul_pd(t0.weight[k0], partial[k0]));
                 storeConverted4(out + sliceStartB[o] + p, _mm256_blendv_pd(fill, result, inside));
             }
             continue;
@@ -253,7 +262,8 @@ template <typename T, int TAPS>
     route.strideA0 = layoutA.transformStrides[0];
     route.strideA1 = layoutA.transformStrides[1];
     for (int32_t k1 = 0; k1 < TAPS; ++k1)
-        for (int32_t k0 = 0; k0 < TAPS; ++k0) route.tapOffset[k0 + TAPS * k1] = k0 * route.strideA0 + k1 * route.strideA1;
+        for (int32_t k0 = 0; k0 < TAPS; ++k0)
+            route.tapOffset[k0 + TAPS * k1] = k0 * route.strideA0 + k1 * route.strideA1;
     route.contiguous = route.strideA0 == 1 && TAPS > 1;
     route.padMethod = s.padMethod;
     route.bounded = s.padMethod == PAD_FILL || s.padMethod == PAD_BOUND;

@@ -23,7 +23,9 @@ struct HostAllocator {
     void deallocate(T* block, std::size_t) { qlFree(block); }
 
     template <typename U>
-    bool operator==(const HostAllocator<U>&) const { return true; }
+    bool operator==(const HostAllocator<U>&) const {
+        return true;
+    }
 };
 
 template <typename T>

@@ -61,7 +61,8 @@ KernelList makeKernelList(int32_t count, const qlArray* K) {
         raiseError(TOO_FEW_KERNELS, "K must have one element per transform dimension of A.");
     KernelList kernels;
     kernels.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) kernels.push_back(makeKernel(shared != nullptr || n == 1 ? shared : qlGetCell(K, i)));
+    for (int32_t i = 0; i < count; ++i)
+        kernels.push_back(makeKernel(shared != nullptr || n == 1 ? shared : qlGetCell(K, i)));
     return kernels;
 }
 

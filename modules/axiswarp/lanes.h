@@ -94,7 +94,8 @@ template <int TAPS>
 // The triangle {1, [1 0]}: half-width 1, samples 1 and +0, so scale 1. Its taps' distances lie
 // in (-1, 1], where the general weight (1 - t) * 1 + t * 0 is exactly 1 - |d|.
 inline bool isTriangle(const Kernel& k) {
-    return k.halfWidth == 1 && k.numSamples == 2 && k.samples[0] == 1 && k.samples[1] == 0 && !std::signbit(k.samples[1]);
+    return k.halfWidth == 1 && k.numSamples == 2 && k.samples[0] == 1 && k.samples[1] == 0 &&
+           !std::signbit(k.samples[1]);
 }
 
 [[gnu::target("avx2")]] inline void triangleTaps(__m256d x, Taps<2>& taps) {
@@ -137,9 +138,7 @@ template <int TAPS>
     const __m128i below = _mm_cmpgt_epi32(_mm_setzero_si128(), b);
     const __m128i beyond = _mm_cmpgt_epi32(b, _mm_set1_epi32(n - 1));
     switch (method) {
-        case PAD_FILL:
-            useFill = _mm_or_si128(below, beyond);
-            return _mm_andnot_si128(useFill, b);
+        case PAD_FILL: useFill = _mm_or_si128(below, beyond); return _mm_andnot_si128(useFill, b);
         case PAD_BOUND:
         case PAD_REPLICATE: return _mm_min_epi32(_mm_max_epi32(b, _mm_setzero_si128()), _mm_set1_epi32(n - 1));
         case PAD_CIRCULAR: {
@@ -181,10 +180,8 @@ template <typename T>
         // No gather reads single bytes or half-words without reading past them.
         alignas(16) int32_t o[LANES];
         _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
-        if constexpr (std::is_same_v<T, uint32_t>)
-            return _mm256_set_pd(a[o[3]], a[o[2]], a[o[1]], a[o[0]]);
-        else
-            return _mm256_cvtepi32_pd(_mm_set_epi32(a[o[3]], a[o[2]], a[o[1]], a[o[0]]));
+        if constexpr (std::is_same_v<T, uint32_t>) return _mm256_set_pd(a[o[3]], a[o[2]], a[o[1]], a[o[0]]);
+        else return _mm256_cvtepi32_pd(_mm_set_epi32(a[o[3]], a[o[2]], a[o[1]], a[o[0]]));
     }
 }
 
@@ -196,8 +193,10 @@ template <typename T, int TAPS>
     alignas(16) int32_t o[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
     if constexpr (std::is_same_v<T, double> && TAPS == 2) {
-        const __m256d lanes02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[0])), _mm_loadu_pd(a + o[2]), 1);
-        const __m256d lanes13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[1])), _mm_loadu_pd(a + o[3]), 1);
+        const __m256d lanes02 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[0])), _mm_loadu_pd(a + o[2]), 1);
+        const __m256d lanes13 =
+            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a + o[1])), _mm_loadu_pd(a + o[3]), 1);
         row[0] = _mm256_unpacklo_pd(lanes02, lanes13);
         row[1] = _mm256_unpackhi_pd(lanes02, lanes13);
     } else if constexpr (std::is_same_v<T, double> && TAPS == 4) {
@@ -213,8 +212,8 @@ template <typename T, int TAPS>
         using Word = std::conditional_t<TAPS == 2, uint16_t, uint32_t>;
         Word w[LANES];
         for (int32_t i = 0; i < LANES; ++i) std::memcpy(&w[i], a + o[i], sizeof(Word));
-        const __m128i bytes = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]), static_cast<int32_t>(w[1]),
-                                            static_cast<int32_t>(w[0]));
+        const __m128i bytes = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
+                                            static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
         for (int k = 0; k < TAPS; ++k)
             row[k] = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(bytes, 8 * k), _mm_set1_epi32(0xFF)));
     } else {
@@ -225,7 +224,8 @@ template <typename T, int TAPS>
 // The two taps of two rows of bytes for four lanes, the rows at offsets and offsets + rowStride,
 // all whole in A: rows[k1][k0] holds tap k0 of row k1 of each lane. The eight byte pairs go into
 // one register and are sorted there, cheaper than putting each together from its bytes.
-[[gnu::target("avx2")]] inline void gatherBytePairRows(const uint8_t* a, const int32_t* o, int32_t rowStride, __m256d rows[2][2]) {
+[[gnu::target("avx2")]] inline void gatherBytePairRows(const uint8_t* a, const int32_t* o, int32_t rowStride,
+                                                       __m256d rows[2][2]) {
     auto pair = [a](int32_t at) {
         uint16_t w;
         std::memcpy(&w, a + at, sizeof w);

@@ -12,16 +12,13 @@ namespace {
 bool isFullDouble(const qlArray* a) { return qlIsDouble(a) && !qlIsSparse(a); }
 
 // Size of dimension k, 1 beyond the array's own dimensions.
-int64_t sizeAlong(const qlArray* a, int32_t k) {
-    return k < qlGetNumberOfDimensions(a) ? qlGetDimensions(a)[k] : 1;
-}
+int64_t sizeAlong(const qlArray* a, int32_t k) { return k < qlGetNumberOfDimensions(a) ? qlGetDimensions(a)[k] : 1; }
 
 void checkSource(const qlArray* A, const DimLayout& layoutA, const DimLayout& layoutB) {
     if (qlIsSparse(A)) raiseError(A_NOT_FULL, "A must be a full array.");
     int64_t count = 1;
     for (int32_t size : layoutA.sizes) count *= size;  // bounded by the layout's checks
-    if (count != qlGetNumberOfElements(A))
-        raiseError(SIZE_A_MISMATCH, "SIZE_A must give as many elements as A has.");
+    if (count != qlGetNumberOfElements(A)) raiseError(SIZE_A_MISMATCH, "SIZE_A must give as many elements as A has.");
     for (int32_t k = 0; k < layoutA.numOther; ++k) {
         const int32_t expected = k < layoutB.numOther ? layoutB.otherSizes[k] : 1;
         if (layoutA.otherSizes[k] != expected)
@@ -47,7 +44,8 @@ void checkFillValues(const qlArray* F, const DimLayout& layoutB) {
         const int64_t size = sizeAlong(F, k);
         const int64_t bSize = k < layoutB.numOther ? layoutB.otherSizes[k] : 1;
         if (size != 1 && size != bSize)
-            raiseError(F_SIZE_MISMATCH, "Each dimension of F must be 1 or B's size along the matching other dimension.");
+            raiseError(F_SIZE_MISMATCH,
+                       "Each dimension of F must be 1 or B's size along the matching other dimension.");
     }
 }
 

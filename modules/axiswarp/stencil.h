@@ -17,11 +17,11 @@ struct Stencil {
     int32_t numDims = 0;
     int32_t numNeighbors = 1;
     HostVector<int32_t> numTaps;
-    HostVector<int32_t> tapOffset;   // numDims + 1 running sums of numTaps
-    HostVector<int32_t> tapStride;   // numDims + 1 running products of numTaps
-    HostVector<double*> weights;     // per dimension, into weightStorage
+    HostVector<int32_t> tapOffset;  // numDims + 1 running sums of numTaps
+    HostVector<int32_t> tapStride;  // numDims + 1 running products of numTaps
+    HostVector<double*> weights;    // per dimension, into weightStorage
     HostVector<int32_t> sizes;
-    HostVector<int32_t*> indices;    // per dimension, into indexStorage
+    HostVector<int32_t*> indices;        // per dimension, into indexStorage
     HostVector<int32_t*> neighborIndex;  // per neighbour, numDims indices into neighborStorage
     HostVector<int32_t> useFill;
     HostVector<double> weightStorage;

@@ -23,10 +23,8 @@ namespace {
 }
 
 void checkCounts(int numInputs) {
-    if (numInputs < 2)
-        pakErrMsgIdAndTxt("Images:blendsumc:tooFewInputs", "BLENDSUMC expected at least two inputs.");
-    if (numInputs > 3)
-        pakErrMsgIdAndTxt("Images:blendsumc:tooManyInputs", "BLENDSUMC expected at most three inputs.");
+    if (numInputs < 2) pakErrMsgIdAndTxt("Images:blendsumc:tooFewInputs", "BLENDSUMC expected at least two inputs.");
+    if (numInputs > 3) pakErrMsgIdAndTxt("Images:blendsumc:tooManyInputs", "BLENDSUMC expected at most three inputs.");
 }
 
 // Counts compared as unsigned, so the one-longer bound cannot overflow.
@@ -92,9 +90,8 @@ qlClassID parseOutputClass(const qlArray* outputClass) {
         qlClassID classId;
     };
     static constexpr Name names[] = {
-        {"uint8", qlUINT8_CLASS},   {"uint16", qlUINT16_CLASS}, {"uint32", qlUINT32_CLASS},
-        {"double", qlDOUBLE_CLASS}, {"single", qlSINGLE_CLASS}, {"int8", qlINT8_CLASS},
-        {"int16", qlINT16_CLASS},   {"int32", qlINT32_CLASS},
+        {"uint8", qlUINT8_CLASS},   {"uint16", qlUINT16_CLASS}, {"uint32", qlUINT32_CLASS}, {"double", qlDOUBLE_CLASS},
+        {"single", qlSINGLE_CLASS}, {"int8", qlINT8_CLASS},     {"int16", qlINT16_CLASS},   {"int32", qlINT32_CLASS},
     };
     if (!qlIsChar(outputClass)) raiseInvalidOutputClass();
     const HostBuffer<char> text(qlArrayToString(outputClass));

@@ -38,7 +38,8 @@ void weightedSum(const SumTerms& terms, void* result) {
     const parallel::Pieces split = parallel::splitIntoPieces(terms.elementCount, PIECE_GRAIN, 64);
     if (split.pieces <= 1) return sumRun<In, Out>(terms, fixedPoint, out);
     const size_t images = static_cast<size_t>(terms.imageCount);
-    const auto tables = makeUninitialisedHostBuffer<const void*>(static_cast<size_t>(split.pieces) * images, OUT_OF_MEMORY_ID);
+    const auto tables =
+        makeUninitialisedHostBuffer<const void*>(static_cast<size_t>(split.pieces) * images, OUT_OF_MEMORY_ID);
     for (int64_t p = 0; p < split.pieces; ++p)
         for (size_t j = 0; j < images; ++j)
             tables[static_cast<size_t>(p) * images + j] = static_cast<const In*>(terms.images[j]) + split.begin(p);
@@ -57,8 +58,8 @@ void LinearCombination::combine(const double* scalars, const void* const* images
     const SumTerms terms{scalars, offset, images, imageCount, elementCount};
     const auto forInput = [&]<typename In>() {
         const auto forOutput = [&]<typename Out>() { weightedSum<In, Out>(terms, result); };
-        withElementType<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, float, double>(
-            outputClass, forOutput, raiseUnsupportedType);
+        withElementType<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, float, double>(outputClass, forOutput,
+                                                                                              raiseUnsupportedType);
     };
     // Logical elements are bytes of 0 or 1 and share the uint8 kernels.
     withElementType<uint8_t, LogicalElements, int8_t, uint16_t, int16_t, uint32_t, int32_t, float, double>(

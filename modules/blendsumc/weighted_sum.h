@@ -10,8 +10,8 @@
 namespace blendsumc {
 
 struct SumTerms {
-    const double* weights;     // one per image, in image order
-    double offset;             // added after every product; +0 when there is none
+    const double* weights;      // one per image, in image order
+    double offset;              // added after every product; +0 when there is none
     const void* const* images;  // data blocks of A1 ... An
     int32_t imageCount;
     int32_t elementCount;

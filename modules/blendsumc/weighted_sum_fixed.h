@@ -27,8 +27,8 @@ namespace blendsumc {
 constexpr int32_t MAX_FIXED_POINT_IMAGES = 16;
 
 struct FixedPointTerms {
-    int32_t shift;  // k, at least 1
-    int32_t offset;  // OFF
+    int32_t shift;                            // k, at least 1
+    int32_t offset;                           // OFF
     int16_t weights[MAX_FIXED_POINT_IMAGES];  // Wj
 };
 
@@ -152,7 +152,7 @@ template <typename Out>
 
 template <typename In, typename Out>
 [[gnu::target("avx2")]] inline void sumFixedPoint16(const In* const* in, int32_t n, const __m256i* pairWeights,
-                                                     __m256i offset, int32_t shift, __m256d unit, int32_t i, Out* out) {
+                                                    __m256i offset, int32_t shift, __m256d unit, int32_t i, Out* out) {
     __m256i s0 = offset, s1 = offset;
     for (int32_t j = 0; j < n; j += 2) {
         __m256i low, high;

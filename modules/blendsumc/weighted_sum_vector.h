@@ -126,7 +126,8 @@ struct ManyImageSums {
     __m256d w0;
     [[gnu::target("avx2")]] __m256d operator()(int32_t i) const {
         __m256d s = firstTerm4<In, Out>(in[0] + i, w0);
-        for (int32_t j = 1; j < n; ++j) s = _mm256_add_pd(s, _mm256_mul_pd(load4(in[j] + i), _mm256_broadcast_sd(weights + j)));
+        for (int32_t j = 1; j < n; ++j)
+            s = _mm256_add_pd(s, _mm256_mul_pd(load4(in[j] + i), _mm256_broadcast_sd(weights + j)));
         return s;
     }
 };
@@ -140,8 +141,7 @@ template <typename In, typename Out>
     const __m256d w0 = _mm256_set1_pd(t.weights[0]);
     if (t.imageCount == 2)
         eachFour<In, Out>(t, out, TwoImageSums<In, Out>{in[0], in[1], w0, _mm256_set1_pd(t.weights[1])});
-    else
-        eachFour<In, Out>(t, out, ManyImageSums<In, Out>{in, t.weights, t.imageCount, w0});
+    else eachFour<In, Out>(t, out, ManyImageSums<In, Out>{in, t.weights, t.imageCount, w0});
 }
 
 template <typename In, typename Out>

@@ -17,9 +17,13 @@
 namespace class_conversion_lanes {
 
 template <typename Out>
-constexpr double lowest() { return static_cast<double>(std::numeric_limits<Out>::min()); }
+constexpr double lowest() {
+    return static_cast<double>(std::numeric_limits<Out>::min());
+}
 template <typename Out>
-constexpr double highest() { return static_cast<double>(std::numeric_limits<Out>::max()); }
+constexpr double highest() {
+    return static_cast<double>(std::numeric_limits<Out>::max());
+}
 
 // NaN to 0, clamped to the class range, plus a half of v's sign: ready to truncate.
 template <typename Out>
@@ -75,11 +79,13 @@ template <typename Out>
         if constexpr (std::is_same_v<Out, int32_t>) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lanes);
         } else if constexpr (sizeof(Out) == 2) {
-            const __m128i packed = std::is_signed_v<Out> ? _mm_packs_epi32(lanes, lanes) : _mm_packus_epi32(lanes, lanes);
+            const __m128i packed =
+                std::is_signed_v<Out> ? _mm_packs_epi32(lanes, lanes) : _mm_packus_epi32(lanes, lanes);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
         } else {
             const __m128i words = _mm_packs_epi32(lanes, lanes);
-            const __m128i bytes = std::is_signed_v<Out> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
+            const __m128i bytes =
+                std::is_signed_v<Out> ? _mm_packs_epi16(words, words) : _mm_packus_epi16(words, words);
             const int32_t four = _mm_cvtsi128_si32(bytes);
             std::memcpy(p, &four, sizeof four);
         }

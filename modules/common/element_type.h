@@ -19,10 +19,8 @@ inline constexpr bool accepts = (std::is_same_v<T, Accepted> || ...);
 
 template <typename T, typename Run, typename... Accepted, typename Fn, typename Refuse>
 decltype(auto) runIfAccepted(Fn& fn, Refuse& refuse) {
-    if constexpr (accepts<T, Accepted...>)
-        return fn.template operator()<Run>();
-    else
-        return refuse();
+    if constexpr (accepts<T, Accepted...>) return fn.template operator()<Run>();
+    else return refuse();
 }
 
 }  // namespace element_type_detail
@@ -48,4 +46,3 @@ decltype(auto) withElementType(qlClassID classId, Fn&& fn, Refuse&& refuse) {
         default: return refuse();
     }
 }
-

@@ -14,9 +14,7 @@
 }
 
 // Every module reports exhausted memory with its own identifier and the same text.
-[[noreturn]] inline void raiseOutOfMemory(const char* identifier) {
-    raiseError(identifier, "Out of memory.");
-}
+[[noreturn]] inline void raiseOutOfMemory(const char* identifier) { raiseError(identifier, "Out of memory."); }
 
 // A zeroed host block of `count` elements of `size` bytes, or the out-of-memory error; a
 // product beyond size_t is refused rather than wrapped to a small block.

@@ -15,8 +15,7 @@ namespace {
 constexpr const char* DOMAIN_REAL_ID = "Images:neighborhood:domainMustBeRealDoubleArray";
 constexpr const char* UNSUPPORTED_ID = "Images:neighborhood:unsupportedDataType";
 constexpr const char* INVALID_SCALAR_ID = "Images:neighborhood:invalidScalarDomain";
-constexpr const char* INVALID_SCALAR_MSG =
-    "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26.";
+constexpr const char* INVALID_SCALAR_MSG = "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26.";
 
 // A sparse array's data block holds only its stored elements; reading it as a full mask
 // would run past its end.
@@ -63,9 +62,8 @@ bool isNonzero(T v) {
 template <typename Fn>
 decltype(auto) forMaskClass(qlClassID classId, Fn&& fn) {
     return withElementType<LogicalElements, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, double, float>(
-        classId, fn, []() -> decltype(fn.template operator()<uint8_t>()) {
-            raiseError(UNSUPPORTED_ID, "Unsupported data type.");
-        });
+        classId, fn,
+        []() -> decltype(fn.template operator()<uint8_t>()) { raiseError(UNSUPPORTED_ID, "Unsupported data type."); });
 }
 
 // The nonzero test of element i of a block, for one element class.
@@ -141,8 +139,7 @@ int scanSideSign(const int32_t* v, int32_t numDims) {
 // only when a later size is 0).
 void fillStrides(int32_t* strides, const int32_t* imageSize, int32_t numDims) {
     strides[0] = 1;
-    for (int32_t k = 1; k <= numDims; ++k)
-        strides[k] = checkedMultiply(strides[k - 1], imageSize[k - 1]);
+    for (int32_t k = 1; k <= numDims; ++k) strides[k] = checkedMultiply(strides[k - 1], imageSize[k - 1]);
 }
 
 // A neighbour with some |component| >= the image size there is never inside the image, so
@@ -166,8 +163,7 @@ bool isDropped(const int32_t* v, int32_t numDims, unsigned flags) {
 }  // namespace
 
 void validateDomain(const qlArray* domain) {
-    if (!qlIsDouble(domain) || qlIsComplex(domain))
-        raiseError(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
+    if (!qlIsDouble(domain) || qlIsComplex(domain)) raiseError(DOMAIN_REAL_ID, "DOMAIN must be a real double array.");
     refuseSparseDomain(domain);
     const int32_t n = qlGetNumberOfElements(domain);
     const double* v = qlGetPr(domain);
@@ -206,11 +202,26 @@ Neighborhood* connectivityNeighborhood(int32_t connectivity) {
     int32_t numDims;
     int maxNonzero;
     switch (connectivity) {
-        case 4: numDims = 2; maxNonzero = 1; break;
-        case 8: numDims = 2; maxNonzero = 2; break;
-        case 6: numDims = 3; maxNonzero = 1; break;
-        case 18: numDims = 3; maxNonzero = 2; break;
-        case 26: numDims = 3; maxNonzero = 3; break;
+        case 4:
+            numDims = 2;
+            maxNonzero = 1;
+            break;
+        case 8:
+            numDims = 2;
+            maxNonzero = 2;
+            break;
+        case 6:
+            numDims = 3;
+            maxNonzero = 1;
+            break;
+        case 18:
+            numDims = 3;
+            maxNonzero = 2;
+            break;
+        case 26:
+            numDims = 3;
+            maxNonzero = 3;
+            break;
         default: raiseError(INVALID_SCALAR_ID, INVALID_SCALAR_MSG);
     }
     Neighborhood* full = fullNeighborhood(numDims);
@@ -251,8 +262,7 @@ void freeNeighborhood(Neighborhood* nh) {
     qlFree(nh);
 }
 
-NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims,
-                             int32_t imageNumDims, unsigned flags) {
+NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims, int32_t imageNumDims, unsigned flags) {
     const int32_t numDims = nh->numDims > imageNumDims ? nh->numDims : imageNumDims;
     const int32_t numNeighbors = nh->numNeighbors;
     auto* w = allocate<NeighborWalker>(1);
@@ -266,8 +276,7 @@ NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims,
     w->active = allocate<uint8_t>(numNeighbors);
 
     for (int32_t i = 0; i < numNeighbors; ++i)
-        std::memcpy(w->offsets + i * numDims, nh->offsets + i * nh->numDims,
-                    nh->numDims * sizeof(int32_t));
+        std::memcpy(w->offsets + i * numDims, nh->offsets + i * nh->numDims, nh->numDims * sizeof(int32_t));
     for (int32_t k = 0; k < numDims; ++k) w->imageSize[k] = k < imageNumDims ? imageDims[k] : 1;
     fillStrides(w->strides, w->imageSize, numDims);
 
@@ -386,15 +395,13 @@ int32_t offsetScanSide(const int32_t* offset, int32_t numDims) {
     int64_t power = 1;
     for (int32_t k = 0; k < numDims; ++k) {
         int64_t term;
-        if (__builtin_mul_overflow(int64_t(offset[k]), power, &term) ||
-            __builtin_add_overflow(side, term, &side))
+        if (__builtin_mul_overflow(int64_t(offset[k]), power, &term) || __builtin_add_overflow(side, term, &side))
             raiseIndexOverflow();
         if (k + 1 < numDims && scanSideSign(offset + k + 1, numDims - k - 1) != 0 &&
             __builtin_mul_overflow(power, base, &power))
             raiseIndexOverflow();
     }
-    if (side < std::numeric_limits<int32_t>::min() || side > std::numeric_limits<int32_t>::max())
-        raiseIndexOverflow();
+    if (side < std::numeric_limits<int32_t>::min() || side > std::numeric_limits<int32_t>::max()) raiseIndexOverflow();
     return static_cast<int32_t>(side);
 }
 

@@ -29,7 +29,7 @@ struct NeighborWalker {
     uint8_t* active;         // numNeighbors: 0 = switched off by the drop flags
     int32_t cursor;          // next neighbour to consider
     int32_t numNeighbors;
-    int32_t numDims;         // larger of the neighbourhood's and the image's counts
+    int32_t numDims;  // larger of the neighbourhood's and the image's counts
 };
 
 // Centre rules: where the zero offset lies in a mask dimension of size s.
@@ -65,8 +65,7 @@ void reflectNeighborhood(Neighborhood* nh);
 void freeNeighborhood(Neighborhood* nh);
 
 // New walker of nh over an image of the given size; flags are DROP_* bits.
-NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims,
-                             int32_t imageNumDims, unsigned flags);
+NeighborWalker* createWalker(const Neighborhood* nh, const int32_t* imageDims, int32_t imageNumDims, unsigned flags);
 
 // Makes p the current pixel and restarts its neighbour list.
 void walkerMoveTo(NeighborWalker* w, int32_t p);
@@ -86,8 +85,8 @@ struct NeighborLine {
     int32_t* rowOffsets;     // their first components
     int32_t* which;          // their numbers in the neighbourhood's list, in list order
     int32_t count;
-    int32_t first;           // linear index of the line's first pixel
-    int32_t length;          // number of pixels in the line (the image's first size)
+    int32_t first;   // linear index of the line's first pixel
+    int32_t length;  // number of pixels in the line (the image's first size)
     // First subscripts [interiorBegin, interiorEnd) for which every listed neighbour is
     // inside; empty (begin >= end) when no pixel of the line has them all.
     int32_t interiorBegin;

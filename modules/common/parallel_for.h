@@ -33,8 +33,9 @@ void parallelFor(int64_t count, int64_t grain, const Body& body) {
         body(int64_t{0}, count);
         return;
     }
-    runPieces(count, grain, [](const void* b, int64_t begin, int64_t end) { (*static_cast<const Body*>(b))(begin, end); },
-              &body);
+    runPieces(
+        count, grain, [](const void* b, int64_t begin, int64_t end) { (*static_cast<const Body*>(b))(begin, end); },
+        &body);
 }
 
 // A split of `count` items into `pieces` runs of `length` items (the last may be shorter),

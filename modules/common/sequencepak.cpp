@@ -27,8 +27,7 @@ PixelQueue::~PixelQueue() { qlFree(items); }
 
 void PixelQueue::grow() {
     // Slot numbers and the length are 32-bit: a capacity past that range cannot be indexed.
-    if (capacity > std::numeric_limits<int32_t>::max() / 2)
-        raiseOutOfMemory(OUT_OF_MEMORY_ID);
+    if (capacity > std::numeric_limits<int32_t>::max() / 2) raiseOutOfMemory(OUT_OF_MEMORY_ID);
     const int32_t old = capacity;
     void* block = qlRealloc(items, 2 * static_cast<size_t>(old) * sizeof(int32_t));
     // On failure items still holds the old block, which the destructor releases.

@@ -14,4 +14,3 @@
     if (v < -largest) return -std::numeric_limits<float>::max();
     return static_cast<float>(v);  // NaN stays NaN
 }
-

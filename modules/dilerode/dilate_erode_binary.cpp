@@ -45,8 +45,7 @@ void binaryThroughPacked(const qlArray* image, const qlArray* domain, qlArray* r
     const UnpackColumn unpack = unpackColumnKernel();
     if constexpr (Dilate) {
         gatherMoves(
-            W, columns, offsets.get(), count,
-            [&](int64_t s, uint32_t* words) { pack(in + s * rows, rows, words); },
+            W, columns, offsets.get(), count, [&](int64_t s, uint32_t* words) { pack(in + s * rows, rows, words); },
             [](int64_t) -> uint32_t* { return nullptr; },
             [&](int64_t c, const uint32_t* words) { unpack(words, rows, out + c * rows); });
     } else {

@@ -26,10 +26,8 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
 
     int32_t d, L, e;
     if (is_line_nhood(domain, &d, &L, &e) && L >= MIN_LINE_LENGTH) {
-        if constexpr (Dilate)
-            flat_line_dilate(image, result, d, L, e);
-        else
-            flat_line_erode(image, result, d, L, e);
+        if constexpr (Dilate) flat_line_dilate(image, result, d, L, e);
+        else flat_line_erode(image, result, d, L, e);
         return;
     }
 
@@ -44,10 +42,8 @@ void runFlat(qlArray* outputs[], const qlArray* inputs[]) {
                 return;
             }
             WalkerPtr walker = walkerForImage(domain, image, Dilate);
-            if constexpr (Dilate)
-                flat_dilate_core(in, out, numElements, walker.get());
-            else
-                flat_erode_core(in, out, numElements, walker.get());
+            if constexpr (Dilate) flat_dilate_core(in, out, numElements, walker.get());
+            else flat_erode_core(in, out, numElements, walker.get());
         },
         raiseInvalidClass);
 }

@@ -43,8 +43,7 @@ void runNonflat(qlArray* outputs[], const qlArray* inputs[]) {
             T* out = static_cast<T*>(qlGetData(result));
             if constexpr (Dilate)
                 nonflat_dilate_core(in, out, numElements, walker.get(), heights.get(), lineHeights.get());
-            else
-                nonflat_erode_core(in, out, numElements, walker.get(), heights.get(), lineHeights.get());
+            else nonflat_erode_core(in, out, numElements, walker.get(), heights.get(), lineHeights.get());
         },
         raiseInvalidClass);
     outputs[0] = result;

@@ -35,7 +35,8 @@ template <typename T>
 // for one height per neighbour: those of each line, in the line's order.
 template <typename T, bool Dilate>
 void nonflatByLines(const T* in, T* out, const NeighborWalker* walker, const double* heights, double* lineHeights) {
-    const double start = Dilate ? static_cast<double>(dilationIdentity<T>()) : static_cast<double>(erosionIdentity<T>());
+    const double start =
+        Dilate ? static_cast<double>(dilationIdentity<T>()) : static_cast<double>(erosionIdentity<T>());
     const NonflatRun<T> interior = nonflatRunKernel<T, Dilate>();
     // Lines are independent: runs of them go to the threads, each run gathering its lines'
     // heights into a block of its own (the caller's for a single run).
@@ -43,7 +44,8 @@ void nonflatByLines(const T* in, T* out, const NeighborWalker* walker, const dou
     const size_t perPiece = static_cast<size_t>(walker->numNeighbors) + 1;
     HostBuffer<double> pieceHeights;
     if (split.pieces > 1)
-        pieceHeights = makeUninitialisedHostBuffer<double>(perPiece * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
+        pieceHeights =
+            makeUninitialisedHostBuffer<double>(perPiece * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
     forEachLinePiece(walker, split, [&](int64_t piece, NeighborLine* runLine, int32_t first, int32_t last) {
         double* gathered = split.pieces > 1 ? pieceHeights.get() + perPiece * static_cast<size_t>(piece) : lineHeights;
         int32_t heightsOfLine = -1;  // the line whose heights `gathered` holds

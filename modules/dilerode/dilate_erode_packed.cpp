@@ -25,10 +25,8 @@ void runPacked(qlArray* outputs[], const qlArray* inputs[], bool erode, double M
     HostBuffer<double> offsets(list);
     const auto* in = static_cast<const uint32_t*>(qlGetData(image));
     auto* out = static_cast<uint32_t*>(qlGetData(result));
-    if (erode)
-        packed_erode_core(in, out, W, N, offsets.get(), count, M);
-    else
-        packed_dilate_core(in, out, W, N, offsets.get(), count);
+    if (erode) packed_erode_core(in, out, W, N, offsets.get(), count, M);
+    else packed_dilate_core(in, out, W, N, offsets.get(), count);
     outputs[0] = result;
 }
 
@@ -60,8 +58,7 @@ void packed_offsets(const qlArray* mask, int32_t* count, double** offsets) {
     *offsets = list;
 }
 
-void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
-                        int32_t count) {
+void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets, int32_t count) {
     gatherMoves(
         W, N, offsets, count, [&](int64_t s, uint32_t* words) { std::copy(in + s * W, in + (s + 1) * W, words); },
         [&](int64_t c) { return out + c * W; }, [](int64_t, const uint32_t*) {});
@@ -72,8 +69,7 @@ void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, 
     for (int32_t j = 0; j < 2 * count; ++j) offsets[j] = -offsets[j];
     const uint32_t valid = packed_valid_bits(M);
     gatherMoves(
-        W, N, offsets, count,
-        [&](int64_t s, uint32_t* words) { complementWords(in + s * W, words, W, valid); },
+        W, N, offsets, count, [&](int64_t s, uint32_t* words) { complementWords(in + s * W, words, W, valid); },
         [](int64_t) -> uint32_t* { return nullptr; },
         [&](int64_t c, const uint32_t* words) { complementWords(words, out + c * W, W, valid); });
 }

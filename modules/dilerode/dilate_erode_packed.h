@@ -12,10 +12,9 @@
 void packed_offsets(const qlArray* mask, int32_t* count, double** offsets);
 
 // Scatters every set bit to the pixels its offsets reach; out starts all zero.
-void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets,
-                        int32_t count);
+void packed_dilate_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, const double* offsets, int32_t count);
 
 // Complement of the reflected dilation of the complement. M (finite, nonnegative; its whole part counts)
 // gives the valid bits of each column's last word; the rows beyond it come out false.
-void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets,
-                       int32_t count, double M);
+void packed_erode_core(const uint32_t* in, uint32_t* out, int32_t W, int32_t N, double* offsets, int32_t count,
+                       double M);

@@ -86,7 +86,8 @@ void fusedFirstTwoSides(const T* in, T* out, int32_t s0, int32_t s1, const qlArr
     // ring afresh, so it passes the few columns before its first again.
     const parallel::Pieces split = parallel::splitIntoPieces(planes * n1, columnGrain(n0));
     const size_t ringSize = static_cast<size_t>(slots) * static_cast<size_t>(n0);
-    HostBuffer<T> rings = makeUninitialisedHostBuffer<T>(ringSize * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
+    HostBuffer<T> rings =
+        makeUninitialisedHostBuffer<T>(ringSize * static_cast<size_t>(split.pieces), OUT_OF_MEMORY_ID);
     const FlatRun<T> rowPass = flatRunKernel<T, Dilate>();
     const FlatRun<T> columnPass = flatRunKernel<T, Dilate, Binary>();
     auto passDown = [&](const T* column, T* to) {
@@ -141,9 +142,8 @@ void boxByPasses(const T* in, T* out, const qlArray* mask, const qlArray* image)
     // Integer maxima do not depend on the order of the neighbours: a 3 x 3 goes in one pass.
     if (std::is_integral_v<T> && passes == 2 && moves(0) && moves(1) && sides[0] == 3 && sides[1] == 3) {
         const Box3<T> kernel = box3Kernel<T, Dilate, Binary>();
-        parallel::parallelFor(numElements / n0, columnGrain(n0), [&](int64_t first, int64_t last) {
-            kernel(in, out, n0, n1, first, last);
-        });
+        parallel::parallelFor(numElements / n0, columnGrain(n0),
+                              [&](int64_t first, int64_t last) { kernel(in, out, n0, n1, first, last); });
         return;
     }
     if (passes == 2 && moves(0) && moves(1) && sides[0] <= 5 && sides[1] <= 5 && ringFits) {

@@ -56,10 +56,8 @@ template <typename T, typename V>
 
 template <bool Dilate, typename V>
 [[gnu::always_inline]] inline void pickVector(const V& candidate, V& running) {
-    if constexpr (Dilate)
-        running = candidate > running ? candidate : running;
-    else
-        running = candidate < running ? candidate : running;
+    if constexpr (Dilate) running = candidate > running ? candidate : running;
+    else running = candidate < running ? candidate : running;
 }
 
 // The three source columns of one result column.
@@ -85,7 +83,8 @@ template <bool Dilate, typename V, typename T>
     T lanes[LANES];
     for (int32_t l = 0; l < LANES; ++l) lanes[l] = identity;
     for (int64_t l = 0; l < m; ++l)
-        lanes[l] = pickValue<Dilate>(columns.right[r + l], pickValue<Dilate>(columns.left[r + l], columns.middle[r + l]));
+        lanes[l] =
+            pickValue<Dilate>(columns.right[r + l], pickValue<Dilate>(columns.left[r + l], columns.middle[r + l]));
     std::memcpy(&to, lanes, sizeof to);
 }
 
@@ -108,17 +107,12 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
     const int64_t full = n0 / LANES * LANES;
     const V none = identity - V{};
     V previous = none, current, next;
-    if (full > 0)
-        acrossAt<Dilate>(columns, 0, current);
-    else
-        acrossTail<Dilate>(columns, 0, n0, identity, current);
+    if (full > 0) acrossAt<Dilate>(columns, 0, current);
+    else acrossTail<Dilate>(columns, 0, n0, identity, current);
     for (int64_t r = 0; r < full; r += LANES) {
-        if (r + LANES < full)
-            acrossAt<Dilate>(columns, r + LANES, next);
-        else if (full < n0)
-            acrossTail<Dilate>(columns, full, n0 - full, identity, next);
-        else
-            next = none;
+        if (r + LANES < full) acrossAt<Dilate>(columns, r + LANES, next);
+        else if (full < n0) acrossTail<Dilate>(columns, full, n0 - full, identity, next);
+        else next = none;
         emitRows<T, Dilate, Binary>(previous, current, next, out + r);
         previous = current;
         current = next;

@@ -63,7 +63,6 @@ void split_dims(int32_t numDims, const int32_t* dims, int32_t k, int32_t* before
     *after = static_cast<int32_t>(above);
 }
 
-
 void flat_line_dilate(const qlArray* image, qlArray* result, int32_t d, int32_t L, int32_t e) {
     lineFilterOfClass<true>(image, result, d, L, e);
 }

@@ -49,17 +49,13 @@ template <typename T, bool Dilate>
     auto scanBlock = [&](int64_t t) {
         for (int64_t k = t * L; k < (t + 1) * L; ++k) {
             T* f = scanRow(forward, k);
-            if (k % L == 0)
-                copyRow(row(k), f, S);
-            else
-                pickRows<T, Dilate>(f - S, row(k), f, S);
+            if (k % L == 0) copyRow(row(k), f, S);
+            else pickRows<T, Dilate>(f - S, row(k), f, S);
         }
         for (int64_t k = (t + 1) * L - 1; k >= t * L; --k) {
             T* b = scanRow(backward, k);
-            if ((k + 1) % L == 0)
-                copyRow(row(k), b, S);
-            else
-                pickRows<T, Dilate>(b + S, row(k), b, S);
+            if ((k + 1) % L == 0) copyRow(row(k), b, S);
+            else pickRows<T, Dilate>(b + S, row(k), b, S);
         }
     };
     int64_t scanned = -1;  // the last block scanned
@@ -195,5 +191,3 @@ void lineFilterData(const T* in, T* out, int32_t numDims, const int32_t* dims, i
         }
     });
 }
-
-

@@ -57,7 +57,6 @@ void check_for_nans(const qlArray* image) {
     if (found) raiseError("Images:dilerode:expectedNonnan", "Input image may not contain NaNs.");
 }
 
-
 void check_inputs(int numInputs, const qlArray* inputs[]) {
     if (numInputs < 4) raiseError("Images:dilerode:tooFewInputs", "Not enough input arguments.");
     if (!qlIsChar(inputs[0]))
@@ -91,8 +90,7 @@ void check_packed_image(const qlArray* image) {
 // data block does not start with its first element), is refused. An infinite or NaN M has no
 // row count at all.
 double packed_erosion_m(int numInputs, const qlArray* inputs[]) {
-    if (numInputs < 5)
-        raiseError("Images:dilerode:missingMForPackedErosion", "M must be provided for packed erosion.");
+    if (numInputs < 5) raiseError("Images:dilerode:missingMForPackedErosion", "M must be provided for packed erosion.");
     const qlArray* m = inputs[4];
     if (!qlIsNumeric(m) || qlIsSparse(m) || qlGetNumberOfElements(m) == 0)
         raiseError("Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar.");

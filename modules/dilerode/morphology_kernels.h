@@ -49,7 +49,8 @@ struct MorphologyKernels {
 
 template <typename T>
 const MorphologyKernelTable<T>& morphologyKernels() {
-    return dispatch([]<InstructionSet Set>() -> const MorphologyKernelTable<T>& { return MorphologyKernels<Set, T>::table; });
+    return dispatch(
+        []<InstructionSet Set>() -> const MorphologyKernelTable<T>& { return MorphologyKernels<Set, T>::table; });
 }
 
 template <typename T, bool Dilate, bool Binary = false>

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 int32_t wordShifts(const double* offsets, int32_t count, int32_t W, int32_t N, WordShift* shifts) {
     int32_t kept = 0;
     for (int32_t j = 0; j < count; ++j) {

@@ -47,7 +47,7 @@ void gatherMoves(int32_t W, int32_t N, const double* offsets, int32_t count, Fil
     HostBuffer<WordShift> shifts = makeHostBuffer<WordShift>(static_cast<size_t>(count) + 1, OUT_OF_MEMORY_ID);
     const int32_t kept = wordShifts(offsets, count, W, N, shifts.get());
     const bool separate = movesSeparate(shifts.get(), kept);
-    int32_t pad = 1;  // the word below the first is read even without a move across words
+    int32_t pad = 1;                  // the word below the first is read even without a move across words
     int64_t lowest = 0, highest = 0;  // column offsets
     for (int32_t j = 0; j < kept; ++j) {
         pad = std::max({pad, shifts[j].wordOffset + 1, -shifts[j].wordOffset});

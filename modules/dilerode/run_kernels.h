@@ -14,10 +14,8 @@
 // (dilation) or smaller (erosion). Among equal values (0 and -0) the first in list order stays.
 template <bool Dilate, typename T>
 [[gnu::always_inline]] inline T pickValue(T candidate, T running) {
-    if constexpr (Dilate)
-        return candidate > running ? candidate : running;
-    else
-        return candidate < running ? candidate : running;
+    if constexpr (Dilate) return candidate > running ? candidate : running;
+    else return candidate < running ? candidate : running;
 }
 
 // A vector of Bytes / sizeof(T) elements; the compiler maps its operations to the widest
@@ -33,10 +31,8 @@ template <bool Dilate, typename V, typename T>
 [[gnu::always_inline]] inline void pickFrom(const T* p, V& running) {
     V candidate;
     std::memcpy(&candidate, p, sizeof candidate);
-    if constexpr (Dilate)
-        running = candidate > running ? candidate : running;
-    else
-        running = candidate < running ? candidate : running;
+    if constexpr (Dilate) running = candidate > running ? candidate : running;
+    else running = candidate < running ? candidate : running;
 }
 
 template <bool Binary, typename V, typename T>
@@ -99,8 +95,8 @@ template <typename T, bool Dilate, bool Binary, int Bytes>
 // running[l] = pick of running[l] and source[l] +- h. Restrict-qualified parameters tell the
 // vectoriser that the byte rows of the image do not overlap the running values.
 template <typename T, bool Dilate>
-[[gnu::always_inline]] inline void accumulateNonflat(const T* __restrict source, double* __restrict running,
-                                                     int32_t m, double h) {
+[[gnu::always_inline]] inline void accumulateNonflat(const T* __restrict source, double* __restrict running, int32_t m,
+                                                     double h) {
 #pragma GCC ivdep
     for (int32_t l = 0; l < m; ++l) {
         const double v = static_cast<double>(source[l]);

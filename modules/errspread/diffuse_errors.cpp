@@ -46,7 +46,8 @@ void lookUpDirectly(const ColorPlanes& image, const ColorLookup<Index, Cells>& l
     const uint8_t* r = image.red;
     const uint8_t* g = image.green;
     const uint8_t* b = image.blue;
-    for (size_t k = 0; k < count; ++k) indices[k] = static_cast<Index>(lookup.cells->at(scale[r[k]], scale[g[k]], scale[b[k]]));
+    for (size_t k = 0; k < count; ++k)
+        indices[k] = static_cast<Index>(lookup.cells->at(scale[r[k]], scale[g[k]], scale[b[k]]));
 }
 
 // The four tables err*k/16 for k = 1, 3, 5, 7, each indexed by err + d for err in -d ... d-1;
@@ -97,7 +98,9 @@ struct ChannelRun {
     int32_t carry;
 };
 
-inline int32_t clampedValue(const ChannelRun& c, int32_t i, int32_t top) { return std::clamp(c.in[i] + c.carry, 0, top); }
+inline int32_t clampedValue(const ChannelRun& c, int32_t i, int32_t top) {
+    return std::clamp(c.in[i] + c.carry, 0, top);
+}
 
 inline void spreadError(ChannelRun& c, const ErrorShares& shares, int32_t i, int32_t err) {
     c.carry = shares.seven[err];  // dropped after the last pixel
@@ -171,7 +174,8 @@ void diffuseImage(const ColorPlanes& image, const ColorLookup<Index, Cells>& loo
     const ChannelTable scale = scaleTable(lookup.qe);
     const size_t rows = static_cast<size_t>(image.rows);
     const size_t stride = 3 * (rows + 2);
-    Line lines[3] = {lineAt(work.lines, rows), lineAt(work.lines + stride, rows), lineAt(work.lines + 2 * stride, rows)};
+    Line lines[3] = {lineAt(work.lines, rows), lineAt(work.lines + stride, rows),
+                     lineAt(work.lines + 2 * stride, rows)};
     const int32_t cols = image.cols;
     loadLine(image, scale, 0, lines[0]);
     for (int32_t j = 0; j < cols; j += 2) {
@@ -203,8 +207,8 @@ void diffuseErrors(const ColorPlanes& image, const ColorLookup<Index, Cells>& lo
     else lookUpDirectly(image, lookup, indices);
 }
 
-template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t, WholeColormap<uint8_t>>&, const DiffusionWork&,
-                            uint8_t*);
+template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t, WholeColormap<uint8_t>>&,
+                            const DiffusionWork&, uint8_t*);
 template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint16_t, WholeColormap<uint16_t>>&,
                             const DiffusionWork&, uint16_t*);
 template void diffuseErrors(const ColorPlanes&, const ColorLookup<uint8_t, NearestColorBlocks>&, const DiffusionWork&,

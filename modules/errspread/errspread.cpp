@@ -89,10 +89,8 @@ void reduceInto(const ErrspreadArgs& args, Index* out) {
     const auto colorValues = makeHostBuffer<int32_t>(3 * static_cast<size_t>(numColors), OUT_OF_MEMORY_ID);
     interleaveColors(mapInt.get(), numColors, colorValues.get());
     const DiffusionWork work{tables.get(), lines.get()};
-    if (args.qm <= WHOLE_MAP_MAX_QM)
-        reduceThroughWholeMap(image, args, mapInt.get(), colorValues.get(), work, out);
-    else
-        reduceThroughBlocks(image, args, mapInt.get(), colorValues.get(), work, out);
+    if (args.qm <= WHOLE_MAP_MAX_QM) reduceThroughWholeMap(image, args, mapInt.get(), colorValues.get(), work, out);
+    else reduceThroughBlocks(image, args, mapInt.get(), colorValues.get(), work, out);
 }
 
 }  // namespace

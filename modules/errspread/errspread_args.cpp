@@ -19,16 +19,16 @@ void checkImage(const qlArray* x) {
 
 void checkMapShape(const qlArray* map) {
     const int32_t m = qlGetM(map);
-    if (m < 2) raiseError("Images:errspread:colormapExpectedAtLeast2Entries", "Colormap must have at least two entries.");
-    if (m > 65536) raiseError("Images:errspread:colormapTooManyEntries", "Colormap must not have more than 65536 entries.");
+    if (m < 2)
+        raiseError("Images:errspread:colormapExpectedAtLeast2Entries", "Colormap must have at least two entries.");
+    if (m > 65536)
+        raiseError("Images:errspread:colormapTooManyEntries", "Colormap must not have more than 65536 entries.");
     if (qlGetN(map) != 3) raiseError("Images:errspread:colormapMustBeMby3", "Colormap must be an M-by-3 matrix.");
     if (!qlIsDouble(map) || qlIsComplex(map) || qlIsSparse(map))
         raiseError("Images:errspread:colormapMustBeReal", "Colormap must be real.");
 }
 
-bool isRealDoubleScalar(const qlArray* a) {
-    return qlIsDouble(a) && qlGetNumberOfElements(a) == 1 && !qlIsComplex(a);
-}
+bool isRealDoubleScalar(const qlArray* a) { return qlIsDouble(a) && qlGetNumberOfElements(a) == 1 && !qlIsComplex(a); }
 
 // Truncated toward zero and range-checked while still a double, so NaN and infinities are
 // refused instead of reaching an integer conversion.
@@ -55,8 +55,10 @@ ErrspreadArgs checkInputs(int numInputs, const qlArray* inputs[]) {
     ErrspreadArgs args{inputs[0], inputs[1], 0, 0};
     checkImage(args.image);
     checkMapShape(args.map);
-    if (!isRealDoubleScalar(inputs[2])) raiseError("Images:errspread:qmMustBeRealDoubleScalar", "Qm must be a real double scalar.");
-    if (!isRealDoubleScalar(inputs[3])) raiseError("Images:errspread:qeMustBeRealDoubleScalar", "Qe must be a real double scalar.");
+    if (!isRealDoubleScalar(inputs[2]))
+        raiseError("Images:errspread:qmMustBeRealDoubleScalar", "Qm must be a real double scalar.");
+    if (!isRealDoubleScalar(inputs[3]))
+        raiseError("Images:errspread:qeMustBeRealDoubleScalar", "Qe must be a real double scalar.");
     args.qm = bitCount(inputs[2], 10.0, "Images:errspread:qmMustBeAtLeastOne", "Qm must be at least 1.",
                        "Images:errspread:qmMustBeLessThanTen", "Qm must be no greater than 10.");
     args.qe = bitCount(inputs[3], 31.0, "Images:errspread:qeMustBeAtLeastOne", "Qe must be at least 1.",
@@ -64,6 +66,6 @@ ErrspreadArgs checkInputs(int numInputs, const qlArray* inputs[]) {
     checkMapValues(args.map);
     if (std::max(args.qm, args.qe) > MAX_COLOR_BITS)
         raiseError("Images:errspread:quantizationTooFine",
-                      "max(Qm, Qe) must be no greater than 15: finer quantization overflows the 32-bit colour distances.");
+                   "max(Qm, Qe) must be no greater than 15: finer quantization overflows the 32-bit colour distances.");
     return args;
 }

@@ -300,8 +300,8 @@ void buildInverseColormap(int32_t numColors, const int32_t* mapInt, int32_t qm, 
         s.incR0 = red.increment;
         s.incG0 = green.increment;
         s.incB0 = blue.increment;
-        s.dist0 = static_cast<uint32_t>(red.offset * red.offset + green.offset * green.offset +
-                                        blue.offset * blue.offset);
+        s.dist0 =
+            static_cast<uint32_t>(red.offset * red.offset + green.offset * green.offset + blue.offset * blue.offset);
         scanRedPlanes(s, s.hr * s.sideSquared + s.hg * s.side + s.hb);
     }
 }

@@ -49,8 +49,8 @@ void NearestColorBlocks::reservePool(int64_t entries) {
     if (needed <= poolCapacity_) return;
     const int64_t capacity = std::max<int64_t>({needed, 2 * poolCapacity_, 4096});
     // Should the block not grow, the pool keeps the old one, and frees it as the error unwinds.
-    auto* grown = static_cast<int32_t*>(checkedRealloc(pool_.get(), static_cast<size_t>(capacity), sizeof(int32_t),
-                                                       OUT_OF_MEMORY_ID));
+    auto* grown = static_cast<int32_t*>(
+        checkedRealloc(pool_.get(), static_cast<size_t>(capacity), sizeof(int32_t), OUT_OF_MEMORY_ID));
     (void)pool_.release();
     pool_.reset(grown);
     poolCapacity_ = capacity;
@@ -114,7 +114,8 @@ int32_t NearestColorBlocks::keepUndominated(int32_t count, const int64_t first[3
     for (int32_t i = 0; i < count; ++i) {
         bool beaten = false;
         for (int32_t j = 0; j < count && !beaten; ++j)
-            beaten = j != i && beatsEverywhere(kept_[static_cast<size_t>(j)], kept_[static_cast<size_t>(i)], first, last);
+            beaten =
+                j != i && beatsEverywhere(kept_[static_cast<size_t>(j)], kept_[static_cast<size_t>(i)], first, last);
         if (!beaten) dominated_[static_cast<size_t>(kept++)] = kept_[static_cast<size_t>(i)];
     }
     std::copy(dominated_.get(), dominated_.get() + kept, kept_.get());

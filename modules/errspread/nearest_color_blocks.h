@@ -67,10 +67,10 @@ private:
     int32_t* appendToPool(int32_t count);
 
     int32_t numColors_;
-    int32_t width_;           // cell width in p-bit units
-    int32_t blockBits_;       // log2 of a block's side in cells
-    int32_t blockAxisBits_;   // log2 of the number of blocks along a channel
-    int32_t regionAxisBits_;  // the same for regions
+    int32_t width_;                      // cell width in p-bit units
+    int32_t blockBits_;                  // log2 of a block's side in cells
+    int32_t blockAxisBits_;              // log2 of the number of blocks along a channel
+    int32_t regionAxisBits_;             // the same for regions
     HostBuffer<int32_t> doubled_;        // 2 * value of colour c, channel ch at 3c + ch
     HostBuffer<int32_t> allColors_;      // 0 ... numColors - 1, the list regions start from
     HostBuffer<int64_t> leastDistance_;  // scratch of listColors, one per colour

@@ -41,8 +41,7 @@ FixedNeighbors::FixedNeighbors(const NeighborWalker* w) : walker_(w) {
         const int32_t* v = w->offsets + static_cast<int64_t>(i) * w->numDims;
         if (std::all_of(v + 1, v + w->numDims, [](int32_t c) { return c == 0; }))
             lineOffsets_[lineCount_++] = w->linearOffsets[i];
-        else
-            crossOffsets_[count_ - lineCount_] = w->linearOffsets[i];
+        else crossOffsets_[count_ - lineCount_] = w->linearOffsets[i];
         offsets_[count_++] = w->linearOffsets[i];
     }
 }

@@ -62,7 +62,8 @@ void dispatch(qlArray* result, const qlArray* mask, int32_t n, const Walkers& wa
     withElementType<double, float, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, LogicalElements>(
         qlGetClassID(result),
         [&]<typename T>() {
-            if constexpr (std::is_floating_point_v<T>) checkNoNaNs(static_cast<const T*>(I), static_cast<const T*>(J), n);
+            if constexpr (std::is_floating_point_v<T>)
+                checkNoNaNs(static_cast<const T*>(I), static_cast<const T*>(J), n);
             reconstruct(static_cast<T*>(I), static_cast<const T*>(J), n, walkers.all.get(), walkers.preceding.get(),
                         walkers.following.get());
         },

@@ -1,8 +1,8 @@
 // Raster and anti-raster scans, then queue propagation of what the scans could not reach.
 // The scans walk the image line by line: interior runs take their neighbours at fixed linear
 // offsets, the pixels at a line's ends test each neighbour's first component; the queue takes
-// fixed offsets for interior pixels and the walker elsewhere. Both visit the same neighbours in the same order, so the result and
-// the queue's contents are the same as with the walker alone.
+// fixed offsets for interior pixels and the walker elsewhere. Both visit the same neighbours in the same order, so the
+// result and the queue's contents are the same as with the walker alone.
 #include "reconstruct.h"
 
 #include <algorithm>
@@ -27,7 +27,8 @@ void checkMarkerBelowMask(const T* I, const T* J, int32_t n) {
     constexpr int32_t BLOCK = 4096;
     for (int32_t start = 0; start < n; start += BLOCK) {
         const int32_t stop = n - start < BLOCK ? n : start + BLOCK;
-        if (anyAbove(I + start, J + start, static_cast<size_t>(stop - start))) raiseError("Images:geofill:markerGreaterThanMask", "MARKER pixels must be <= MASK pixels.");
+        if (anyAbove(I + start, J + start, static_cast<size_t>(stop - start)))
+            raiseError("Images:geofill:markerGreaterThanMask", "MARKER pixels must be <= MASK pixels.");
     }
 }
 
@@ -219,7 +220,9 @@ void rasterLines(T* I, const T* J, const NeighborWalker* walker, NeighborLine* r
                  const FixedNeighbors& fixed) {
     forEachNeighborLineIn(
         walker, record, first, last,
-        [&](const NeighborLine& line, int32_t x) { rasterStep(I, J, line.first + x, LineEndNeighbors{line, x}); },
+        [&](const NeighborLine& line, int32_t x) {
+            rasterStep(I, J, line.first + x, LineEndNeighbors{line, x});
+        },
         [&](const NeighborLine& line, int32_t begin, int32_t count) {
             rasterRun(I, J, line, line.first + begin, line.first + begin + count, fixed);
         });
@@ -261,10 +264,8 @@ void propagate(T* I, const T* J, int32_t n, NeighborWalker* walker, PixelQueue& 
     const InteriorTest isInterior = fixed.interiorTest(n);
     while (queue.length > 0) {
         const int32_t p = queue.pop();
-        if (isInterior(p))
-            propagateFrom(I, J, p, offsets, queue);
-        else
-            propagateFrom(I, J, p, walked, queue);
+        if (isInterior(p)) propagateFrom(I, J, p, offsets, queue);
+        else propagateFrom(I, J, p, walked, queue);
     }
 }
 
@@ -346,15 +347,23 @@ class BandedScans {
 public:
     BandedScans(T* I, const T* J, const Bands& bands, const NeighborWalker* preceding, const NeighborWalker* following,
                 const NeighborWalker* all)
-        : I_(I), J_(J), bands_(bands), preceding_(preceding), following_(following), all_(all),
-          fixedPreceding_(preceding), fixedFollowing_(following),
-          records_(static_cast<size_t>(bands.count)), dirty_(static_cast<size_t>(bands.count), 1),
+        : I_(I),
+          J_(J),
+          bands_(bands),
+          preceding_(preceding),
+          following_(following),
+          all_(all),
+          fixedPreceding_(preceding),
+          fixedFollowing_(following),
+          records_(static_cast<size_t>(bands.count)),
+          dirty_(static_cast<size_t>(bands.count), 1),
           changed_(static_cast<size_t>(bands.count), 0) {
         lineLength_ = all->imageSize[0];
         edgeLines_ = std::min(bands.reach, bands.lines / bands.count);
         const size_t edge = static_cast<size_t>(edgeLines_) * lineLength_;
         edges_ = makeUninitialisedHostBuffer<T>(std::max<size_t>(1, 2 * edge * bands.count), OUT_OF_MEMORY_ID);
-        raisers_ = makeUninitialisedHostBuffer<uint8_t>(static_cast<size_t>(bands.lines) * lineLength_, OUT_OF_MEMORY_ID);
+        raisers_ =
+            makeUninitialisedHostBuffer<uint8_t>(static_cast<size_t>(bands.lines) * lineLength_, OUT_OF_MEMORY_ID);
         for (auto& record : records_) record.reset(createNeighborLine(all));
     }
 
@@ -493,8 +502,13 @@ void reconstruct(T* I, const T* J, int32_t n, NeighborWalker* all, NeighborWalke
 template void reconstruct<double>(double*, const double*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
 template void reconstruct<float>(float*, const float*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
 template void reconstruct<int8_t>(int8_t*, const int8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template void reconstruct<uint8_t>(uint8_t*, const uint8_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template void reconstruct<int16_t>(int16_t*, const int16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template void reconstruct<uint16_t>(uint16_t*, const uint16_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template void reconstruct<int32_t>(int32_t*, const int32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
-template void reconstruct<uint32_t>(uint32_t*, const uint32_t*, int32_t, NeighborWalker*, NeighborWalker*, NeighborWalker*);
+template void reconstruct<uint8_t>(uint8_t*, const uint8_t*, int32_t, NeighborWalker*, NeighborWalker*,
+                                   NeighborWalker*);
+template void reconstruct<int16_t>(int16_t*, const int16_t*, int32_t, NeighborWalker*, NeighborWalker*,
+                                   NeighborWalker*);
+template void reconstruct<uint16_t>(uint16_t*, const uint16_t*, int32_t, NeighborWalker*, NeighborWalker*,
+                                    NeighborWalker*);
+template void reconstruct<int32_t>(int32_t*, const int32_t*, int32_t, NeighborWalker*, NeighborWalker*,
+                                   NeighborWalker*);
+template void reconstruct<uint32_t>(uint32_t*, const uint32_t*, int32_t, NeighborWalker*, NeighborWalker*,
+                                    NeighborWalker*);

@@ -30,8 +30,8 @@ typedef enum qlClassID {
 // Second argument of the creation calls: 0 real, 1 complex.
 typedef enum qlComplexity { qlREAL = 0, qlCOMPLEX = 1 } qlComplexity;
 
-typedef uint8_t qlLogical;   // one byte, 0 or 1
-typedef char16_t qlChar;     // one text character
+typedef uint8_t qlLogical;  // one byte, 0 or 1
+typedef char16_t qlChar;    // one text character
 
 // Class tests
 qlClassID qlGetClassID(const qlArray* a);
@@ -54,7 +54,7 @@ const int32_t* qlGetDimensions(const qlArray* a);  // valid while the array live
 int32_t qlGetM(const qlArray* a);                  // rows
 int32_t qlGetN(const qlArray* a);                  // product of all sizes but the first
 int32_t qlGetNumberOfElements(const qlArray* a);
-int32_t qlGetElementSize(const qlArray* a);        // bytes
+int32_t qlGetElementSize(const qlArray* a);  // bytes
 
 // Data
 void* qlGetData(const qlArray* a);
@@ -62,15 +62,14 @@ double* qlGetPr(const qlArray* a);
 void* qlGetImagData(const qlArray* a);  // null when real
 double* qlGetPi(const qlArray* a);
 qlLogical* qlGetLogicals(const qlArray* a);
-double qlGetScalar(const qlArray* a);   // first element as a double
+double qlGetScalar(const qlArray* a);  // first element as a double
 qlArray* qlGetCell(const qlArray* a, int32_t index);
 qlArray* qlGetField(const qlArray* a, int32_t index, const char* name);  // null when missing
-int qlGetString(const qlArray* a, char* buffer, int32_t length);        // 0 on success
-char* qlArrayToString(const qlArray* a);  // new text, released with qlFree
+int qlGetString(const qlArray* a, char* buffer, int32_t length);         // 0 on success
+char* qlArrayToString(const qlArray* a);                                 // new text, released with qlFree
 
 // Creation: new arrays are zero-filled
-qlArray* qlCreateNumericArray(int32_t numDims, const int32_t* dims, qlClassID classId,
-                              qlComplexity complexity);
+qlArray* qlCreateNumericArray(int32_t numDims, const int32_t* dims, qlClassID classId, qlComplexity complexity);
 qlArray* qlCreateNumericMatrix(int32_t m, int32_t n, qlClassID classId, qlComplexity complexity);
 qlArray* qlCreateLogicalArray(int32_t numDims, const int32_t* dims);
 qlArray* qlDuplicateArray(const qlArray* a);  // deep copy
@@ -94,6 +93,6 @@ bool qlIsNaN(double x);
 int32_t pakGetThreadCount(void);
 
 // The one entry point of every module.
-__attribute__((visibility("default"))) void pakFunction(int numOutputs, qlArray* outputs[],
-                                                        int numInputs, const qlArray* inputs[]);
+__attribute__((visibility("default"))) void pakFunction(int numOutputs, qlArray* outputs[], int numInputs,
+                                                        const qlArray* inputs[]);
 }

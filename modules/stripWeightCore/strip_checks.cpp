@@ -36,7 +36,6 @@ void checkIndicesInRange(const int32_t* indices, int32_t P, int32_t Q, int32_t M
     const int64_t bad = firstIndexOutOfRange(indices, static_cast<int64_t>(P) * Q, M);
     if (bad < 0) return;
     pakErrMsgIdAndTxt("Images:stripWeight:indexOutOfRange",
-                      "Index %d at weight (%d, %d) is outside the image rows 0 to %d.",
-                      static_cast<int>(indices[bad]), static_cast<int>(bad % P), static_cast<int>(bad / P),
-                      static_cast<int>(M) - 1);
+                      "Index %d at weight (%d, %d) is outside the image rows 0 to %d.", static_cast<int>(indices[bad]),
+                      static_cast<int>(bad % P), static_cast<int>(bad / P), static_cast<int>(M) - 1);
 }

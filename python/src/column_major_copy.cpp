@@ -50,7 +50,8 @@ void copyPlane(const char* src, std::ptrdiff_t rows, std::ptrdiff_t cols, std::p
     // Some 256 KB a run.
     const int64_t grain = (int64_t{1} << 18) / (rows * TILE * static_cast<int64_t>(sizeof(Word)) + 1) + 1;
     parallel::parallelFor(tileColumns, grain, [&](int64_t firstTile, int64_t lastTile) {
-        copyTileColumns<Word>(src, rows, s0, s1, dst, firstTile * TILE, std::min<std::ptrdiff_t>(cols, lastTile * TILE));
+        copyTileColumns<Word>(src, rows, s0, s1, dst, firstTile * TILE,
+                              std::min<std::ptrdiff_t>(cols, lastTile * TILE));
     });
 }
 

@@ -49,8 +49,8 @@ py::object numericFromHost(pak::ArrayPtr a) {
     }
     // NumPy keeps complex values interleaved: the one copy joins the two blocks.
     const py::object np = py::module_::import("numpy");
-    py::object z = np.attr("empty")(py::tuple(py::cast(shape)), np.attr("result_type")(real, np.attr("complex64")),
-                                    "F");
+    py::object z =
+        np.attr("empty")(py::tuple(py::cast(shape)), np.attr("result_type")(real, np.attr("complex64")), "F");
     const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
     py::capsule none(a.get(), [](void*) {});
     z.attr("real")[ellipsis] = py::array(real, shape, strides, qlGetData(a.get()), none);

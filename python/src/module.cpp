@@ -106,7 +106,8 @@ std::vector<double> timeCall(const std::string& module, const py::args& args, in
 
 // Whether the host array made for `value` reads the NumPy array's memory in place.
 bool sharesMemory(const py::array& value) {
-    const doodle::HostInputs inputs = withHostErrors([&] { return hostInputs("shares_memory", py::make_tuple(value)); });
+    const doodle::HostInputs inputs =
+        withHostErrors([&] { return hostInputs("shares_memory", py::make_tuple(value)); });
     return qlGetData(inputs.arrays().at(0)) == value.data();
 }
 
@@ -117,9 +118,11 @@ PYBIND11_MODULE(_core, m) {
     m.def("call", &call, py::arg("module"), py::kw_only(), py::arg("nargout") = 1);
     m.def("time_call", &timeCall, py::arg("module"), py::kw_only(), py::arg("nargout") = 1, py::arg("repeats") = 1);
     m.def("shares_memory", &sharesMemory, "Whether the host reads this array in place, without a copy.");
-    m.def("live_host_arrays", [] { return py::make_tuple(ql::liveArrayCount(), ql::liveBlockCount()); },
-          "Host arrays and memory blocks alive in the process.");
-    m.def("set_num_threads", [](int32_t n) { pak::setThreadCount(n); }, py::arg("n"));
+    m.def(
+        "live_host_arrays", [] { return py::make_tuple(ql::liveArrayCount(), ql::liveBlockCount()); },
+        "Host arrays and memory blocks alive in the process.");
+    m.def(
+        "set_num_threads", [](int32_t n) { pak::setThreadCount(n); }, py::arg("n"));
     m.def("get_num_threads", &pak::threadCount);
     m.def("module_search_path", &pak::moduleSearchPath, "Folders searched for NAME.so, in order.");
 }

@@ -43,7 +43,8 @@ HostClass hostClassOf(const py::dtype& dtype) {
         using T = typename C::type;
         if (!found && numpyKind<T>() == partKind && static_cast<py::ssize_t>(sizeof(T)) == partSize) found = C::id;
     });
-    if (!found) throw py::type_error("arrays of dtype " + dtype.attr("name").cast<std::string>() + " have no host class");
+    if (!found)
+        throw py::type_error("arrays of dtype " + dtype.attr("name").cast<std::string>() + " have no host class");
     return {*found, complex};
 }
 
@@ -120,8 +121,8 @@ pak::ArrayPtr fromNumpy(const py::array& a, std::vector<py::object>& keepAlive) 
     if (qlGetNumberOfElements(h.get()) == 0) return h;
     if (!c.complex && nativeByteOrder(a.dtype())) {
         py::gil_scoped_release released;
-        copyToColumnMajor(a.data(), a.shape(), a.strides(), static_cast<int>(a.ndim()), static_cast<size_t>(a.itemsize()),
-                          qlGetData(h.get()));
+        copyToColumnMajor(a.data(), a.shape(), a.strides(), static_cast<int>(a.ndim()),
+                          static_cast<size_t>(a.itemsize()), qlGetData(h.get()));
         return h;
     }
     const py::object ellipsis = py::reinterpret_borrow<py::object>(Py_Ellipsis);
@@ -165,7 +166,8 @@ pak::ArrayPtr structFromDict(const py::dict& fields, std::vector<py::object>& ke
 pak::ArrayPtr toHost(py::handle value, std::vector<py::object>& keepAlive) {
     if (value.is_none()) return pak::makeNumeric(qlDOUBLE_CLASS, {0, 0});
     if (py::isinstance<py::str>(value)) return pak::makeString(utf8Text(value));
-    if (py::isinstance<py::bool_>(value)) return pak::makeLogical({1, 1}, {value.cast<bool>() ? uint8_t{1} : uint8_t{0}});
+    if (py::isinstance<py::bool_>(value))
+        return pak::makeLogical({1, 1}, {value.cast<bool>() ? uint8_t{1} : uint8_t{0}});
     // Plain Python numbers are the host's double scalars, as literals are there.
     if (PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())) return pak::makeScalar(value.cast<double>());
     if (PyComplex_Check(value.ptr())) {

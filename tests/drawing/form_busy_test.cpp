@@ -55,7 +55,8 @@ protected:
     void SetUp() override {
         FormFixture::SetUp();
         // Open replaces the history, which shows on the Undo item while the picture is read in.
-        QObject::connect(form->mmiUndo, &QAction::enabledChanged, form.get(), [this] { seen << "history: " + cursorNow(); });
+        QObject::connect(form->mmiUndo, &QAction::enabledChanged, form.get(),
+                         [this] { seen << "history: " + cursorNow(); });
         form->OpenDialog.setScript([this](doodle::FileDialog& d) {
             seen << "open dialog: " + cursorNow();
             d.FileName = file;
@@ -91,19 +92,22 @@ TEST_F(BusyTest, LongWorkShowsTheBusyCursorAndDialogsTheNormalOne) {
     };
     const Case cases[] = {
         {"Save As", [&] { form->mmiSaveAs->trigger(); }, {"save dialog: normal"}},
-        {"Open", [&] {
+        {"Open",
+         [&] {
              file = dir.filePath("saved.png");
              drag({{10, 10}, {50, 50}});  // a change to ask about, and to undo
              form->mmiOpenFile->trigger();
          },
          {"history: normal", "open dialog: normal", "prompt: normal", "history: busy"}},
-        {"Open of a file that cannot be read", [&] {
+        {"Open of a file that cannot be read",
+         [&] {
              file = dir.filePath("missing.bmp");
              form->mmiOpenFile->trigger();
          },
          {"open dialog: normal", "error box: normal"}},
         {"Print", [&] { form->Print1->trigger(); }, {"print dialog: normal", "printing: busy"}},
-        {"Paste", [&] {
+        {"Paste",
+         [&] {
              QGuiApplication::clipboard()->setMimeData(new WatchedPicture(seen));
              seen.clear();
              form->mmiPaste->trigger();

@@ -36,7 +36,8 @@ Bitmap pattern(int width, int height, int seed = 0) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.setPixel(x, y, static_cast<Colour>(((x * 7 + seed) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF)));
+            bitmap.setPixel(
+                x, y, static_cast<Colour>(((x * 7 + seed) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF)));
     return bitmap;
 }
 
@@ -242,8 +243,11 @@ TEST_F(ClipboardTest, APictureFileCopiedInAFileManagerPastesThroughThePictureRea
         QStringList files;
         bool enabled;
     };
-    const Case cases[] = {{{"shot.png"}, true},  {{"shot.bmp"}, true},  {{"notes.txt"}, false},
-                          {{"shot.png", "shot.bmp"}, false}, {{"missing.jpg"}, true}};
+    const Case cases[] = {{{"shot.png"}, true},
+                          {{"shot.bmp"}, true},
+                          {{"notes.txt"}, false},
+                          {{"shot.png", "shot.bmp"}, false},
+                          {{"missing.jpg"}, true}};
     for (const Case& c : cases) {
         auto* data = new QMimeData;
         QList<QUrl> urls;
@@ -281,7 +285,8 @@ TEST_F(ClipboardTest, UnreadableClipboardPictureSaysWhyAndChangesNothing) {
     // 60000 x 60000 in the header of an otherwise good file; the file cut inside its data.
     QByteArray huge = png;
     for (int at : {16, 20}) huge.replace(at, 4, QByteArray("\x00\x00\xea\x60", 4));
-    const auto headerCrc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(huge.constData() + 12), 17));
+    const auto headerCrc =
+        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(huge.constData() + 12), 17));
     for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(headerCrc >> (24 - 8 * i));
     const struct {
         const char* name;
@@ -320,10 +325,15 @@ struct PasteState {
 };
 
 PasteState pasteState(TMainForm& form) {
-    return {form.SelectionShown, form.PastePending, form.pbPasteBox->isVisible(), form.pbPasteBox->isEnabled(),
-            form.Modified, form.pbPasteBox->geometry(),
+    return {form.SelectionShown,
+            form.PastePending,
+            form.pbPasteBox->isVisible(),
+            form.pbPasteBox->isEnabled(),
+            form.Modified,
+            form.pbPasteBox->geometry(),
             {form.sbxMain->horizontalScrollBar()->value(), form.sbxMain->verticalScrollBar()->value()},
-            *form.PasteBitmap, form.Picture()};
+            *form.PasteBitmap,
+            form.Picture()};
 }
 
 // A Paste that fails, whether the clipboard cannot be read or the picture file it names, changes
@@ -444,10 +454,8 @@ TEST_F(ClipboardTest, PasteScrollsTheViewToTheBoxWhereverTheViewWas) {
         form->mmiPaste->trigger();
         const QRect onPicture = box() & QRect(0, 0, 1024, 768);
         EXPECT_EQ(box().topLeft(), c.click) << what;
-        if (c.expected == QPoint(-1, -1))
-            EXPECT_TRUE(shown().contains(onPicture)) << what;
-        else
-            EXPECT_EQ(shown().topLeft(), c.expected) << what;
+        if (c.expected == QPoint(-1, -1)) EXPECT_TRUE(shown().contains(onPicture)) << what;
+        else EXPECT_EQ(shown().topLeft(), c.expected) << what;
     }
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -575,7 +583,9 @@ TEST_F(ClipboardTest, TheFileThePageAndTheClipboardNeverCarryABand) {
     RecordingPrinter& printer = *recording;
     form->PrintDialog1.setPrinter(std::move(recording));
     form->PrintDialog1.setScript([](QPrinter&) { return true; });
-    const auto key = [](QKeyCombination keys) { QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers()); };
+    const auto key = [](QKeyCombination keys) {
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+    };
     const QString file = dir.filePath("band.png");
 
     struct Command {
@@ -585,7 +595,11 @@ TEST_F(ClipboardTest, TheFileThePageAndTheClipboardNeverCarryABand) {
         std::function<Bitmap(const Bitmap&)> expected;  // from the picture without the band
     };
     const Command commands[] = {
-        {"Save", [&] { form->FileName = file; key(Qt::CTRL | Qt::Key_S); },
+        {"Save",
+         [&] {
+             form->FileName = file;
+             key(Qt::CTRL | Qt::Key_S);
+         },
          [&] { return Bitmap::fromImage(QImage(file)); }, [](const Bitmap& b) { return b; }},
         {"Print", [&] { form->Print1->trigger(); }, [&] { return printer.printed; }, [](const Bitmap& b) { return b; }},
         {"Copy", [&] { key(Qt::CTRL | Qt::Key_C); }, [] { return clipboardBitmap(); },
@@ -632,7 +646,9 @@ TEST_F(ClipboardTest, CommandsInTheMiddleOfADragEndItWithoutATrace) {
     QTemporaryDir dir;
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const auto key = [](QKeyCombination keys) { QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers()); };
+    const auto key = [](QKeyCombination keys) {
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+    };
     const QString opened = dir.filePath("opened.png");
     ASSERT_TRUE(pattern(1024, 768, 9).toImage().save(opened));
     form->OpenDialog.setScript([&](doodle::FileDialog& d) {
@@ -709,10 +725,16 @@ TEST_F(ClipboardTest, CutCopyPasteAndPrintReachTheirHandlers) {
         return false;
     });
     const Case cases[] = {
-        {form->mmiCopy, [&] { select({10, 10}, {30, 30}); board().clear(); },
+        {form->mmiCopy,
+         [&] {
+             select({10, 10}, {30, 30});
+             board().clear();
+         },
          [&] { return clipboardBitmap() == part(original, 11, 11, 18, 18); }},
         {form->mmiCut, [&] { board().clear(); },
-         [&] { return clipboardBitmap() == part(original, 11, 11, 18, 18) && picture().pixel(20, 20) == colours::white; }},
+         [&] {
+             return clipboardBitmap() == part(original, 11, 11, 18, 18) && picture().pixel(20, 20) == colours::white;
+         }},
         {form->mmiPaste, [&] { putOnClipboard(pattern(7, 7)); }, [&] { return form->PastePending; }},
         {form->Print1, [] {}, [&] { return printAsked == 1; }},
     };

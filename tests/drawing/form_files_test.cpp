@@ -53,7 +53,8 @@ double meanError(const QImage& a, const QImage& b) {
     const QImage p = a.convertToFormat(QImage::Format_RGB888), q = b.convertToFormat(QImage::Format_RGB888);
     double sum = 0;
     for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width() * 3; ++x) sum += std::abs(int(p.constScanLine(y)[x]) - int(q.constScanLine(y)[x]));
+        for (int x = 0; x < p.width() * 3; ++x)
+            sum += std::abs(int(p.constScanLine(y)[x]) - int(q.constScanLine(y)[x]));
     return sum / (p.width() * p.height() * 3.0);
 }
 
@@ -83,8 +84,9 @@ protected:
 
 TEST_F(FilesTest, DialogsHaveTheFilterAndDefaultExtension) {
     for (const doodle::FileDialog* d : {&form->OpenDialog, &form->SaveDialog}) {
-        EXPECT_EQ(d->Filter, "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
-                             "PNG files (*.png)|*.png");
+        EXPECT_EQ(d->Filter,
+                  "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+                  "PNG files (*.png)|*.png");
         EXPECT_EQ(d->DefaultExt, "jpg");
         EXPECT_EQ(d->FilterIndex, 1);
     }
@@ -149,9 +151,8 @@ TEST_F(FilesTest, SaveWritesTheFormatTheExtensionNames) {
         const char* name;
         QByteArray magic;
     };
-    const Case cases[] = {{"a.bmp", "BM"},      {"b.BMP", "BM"},          {"c.dat", "BM"},
-                          {"d.jpg", "\xFF\xD8"}, {"e.JPG", "\xFF\xD8"},    {"f.jpeg", "\xFF\xD8"},
-                          {"g.png", "\x89PNG"}, {"h.PnG", "\x89PNG"}};
+    const Case cases[] = {{"a.bmp", "BM"},       {"b.BMP", "BM"},        {"c.dat", "BM"},      {"d.jpg", "\xFF\xD8"},
+                          {"e.JPG", "\xFF\xD8"}, {"f.jpeg", "\xFF\xD8"}, {"g.png", "\x89PNG"}, {"h.PnG", "\x89PNG"}};
     for (const Case& c : cases) {
         scribble();
         form->FileName = path(c.name);
@@ -182,10 +183,8 @@ TEST_F(FilesTest, SavedPicturesOpenAgainExactlyOrCloseForJpeg) {
         form->mmiOpenFile->trigger();
         ASSERT_EQ(picture().width(), 300) << c.name;
         ASSERT_EQ(picture().height(), 200) << c.name;
-        if (c.tolerance == 0.0)
-            EXPECT_EQ(picture(), bitmapOf(original)) << c.name;
-        else
-            EXPECT_LT(meanError(picture().toImage(), original), c.tolerance) << c.name;
+        if (c.tolerance == 0.0) EXPECT_EQ(picture(), bitmapOf(original)) << c.name;
+        else EXPECT_LT(meanError(picture().toImage(), original), c.tolerance) << c.name;
         EXPECT_EQ(form->FileName, path(c.name));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
@@ -253,7 +252,8 @@ TEST_F(FilesTest, PromptGuardsNewOpenAndClose) {
     };
     const Operation operations[] = {
         {"New", [](TMainForm& f) { f.mmiNewFile->trigger(); }, [](TMainForm& f) { return !f.Modified; }},
-        {"Open", [](TMainForm& f) { f.mmiOpenFile->trigger(); }, [](TMainForm& f) { return f.Picture().width() == 32; }},
+        {"Open", [](TMainForm& f) { f.mmiOpenFile->trigger(); },
+         [](TMainForm& f) { return f.Picture().width() == 32; }},
         {"Close", [](TMainForm& f) { f.close(); }, [](TMainForm& f) { return !f.isVisible(); }},
         {"Exit", [](TMainForm& f) { f.mmiExit->trigger(); }, [](TMainForm& f) { return !f.isVisible(); }},
     };
@@ -353,9 +353,16 @@ TEST_F(FilesTest, NewAnsweredNoAfterASelectionLeavesNoOutlineBehind) {
     } cases[] = {
         {"another tool", [&] { chooseTool(form->sbLine); }},
         {"the rectangle tool", [&] { chooseTool(form->sbRectangle); }},
-        {"a click with the selection tool", [&] { drag({{700, 500}, {700, 500}}); }},
+        {"a click with the selection tool",
+         [&] {
+             drag({{700, 500}, {700, 500}});
+         }},
         {"Undo", [&] { form->mmiUndo->trigger(); }},
-        {"Cut", [&] { form->mmiCut->trigger(); chooseTool(form->sbLine); }},
+        {"Cut",
+         [&] {
+             form->mmiCut->trigger();
+             chooseTool(form->sbLine);
+         }},
     };
     for (const auto& c : cases) {
         showNewForm();

@@ -54,8 +54,8 @@ TEST_F(HistoryTest, UndoAndRedoHeadTheEditMenuAndAreEnabledOnlyWithSomethingToDo
     EXPECT_EQ(form->mmiUndo->text(), "&Undo");
     EXPECT_EQ(form->mmiRedo->text(), "&Redo");
     EXPECT_EQ(form->mmiUndo->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    EXPECT_EQ(form->mmiRedo->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    EXPECT_EQ(form->mmiRedo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 
     EXPECT_FALSE(canUndo());
     EXPECT_FALSE(canRedo());
@@ -284,7 +284,8 @@ TEST_F(HistoryTest, ModifiedFollowsTheHistoryBackToTheSavedState) {
         std::function<void(TMainForm&)> run;
     };
     const Start starts[] = {
-        {"Open", [this](TMainForm& f) {
+        {"Open",
+         [this](TMainForm& f) {
              f.OpenDialog.setScript([this](doodle::FileDialog& d) {
                  d.FileName = path("saved.bmp");
                  return true;

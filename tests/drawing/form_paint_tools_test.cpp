@@ -27,7 +27,8 @@ protected:
         int count = 0;
         for (int y = 0; y < picture().height(); ++y)
             for (int x = 0; x < picture().width(); ++x)
-                if ((x < r.left || x >= r.right || y < r.top || y >= r.bottom) && picture().pixel(x, y) != b.pixel(x, y))
+                if ((x < r.left || x >= r.right || y < r.top || y >= r.bottom) &&
+                    picture().pixel(x, y) != b.pixel(x, y))
                     ++count;
         return count;
     }
@@ -103,7 +104,7 @@ TEST_F(PaintTools, EraserPaintsSquaresOfThePenWidthAlongTheDrag) {
         Rect erased;  // what the stroke covers
     };
     const Case cases[] = {
-        {"1", {{10, 10}}, {8, 8, 12, 12}},                       // at least 4 pixels
+        {"1", {{10, 10}}, {8, 8, 12, 12}},  // at least 4 pixels
         {"1", {{10, 10}, {20, 10}}, {8, 8, 22, 12}},
         {"9", {{100, 100}, {100, 130}}, {96, 96, 105, 135}},
         {"6", {{300, 300}, {340, 300}, {340, 320}}, {297, 297, 343, 303}},

@@ -27,7 +27,8 @@ constexpr int Height = 29;
 Bitmap pattern(int width = Width, int height = Height) {
     Bitmap b(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) b.setPixel(x, y, doodle::rgb(std::uint8_t(x * 5), std::uint8_t(y * 7), std::uint8_t(x ^ y)));
+        for (int x = 0; x < width; ++x)
+            b.setPixel(x, y, doodle::rgb(std::uint8_t(x * 5), std::uint8_t(y * 7), std::uint8_t(x ^ y)));
     return b;
 }
 
@@ -117,7 +118,8 @@ TEST_F(PictureTest, SelectAllShowsTheOutlineOnTheBorderAndSelectsEveryPixel) {
     for (int x = 0; x < Width; ++x) dots += picture().pixel(x, 0) != pattern().pixel(x, 0);
     EXPECT_GT(dots, Width / 4);
     EXPECT_LT(dots, Width);
-    EXPECT_EQ(doodle::copyPart(picture(), {1, 1, Width - 1, Height - 1}), doodle::copyPart(pattern(), {1, 1, Width - 1, Height - 1}));
+    EXPECT_EQ(doodle::copyPart(picture(), {1, 1, Width - 1, Height - 1}),
+              doodle::copyPart(pattern(), {1, 1, Width - 1, Height - 1}));
     form->mmiEditClick();
     EXPECT_TRUE(form->mmiCopy->isEnabled());
     form->mmiInvertColours->trigger();  // the border too
@@ -246,7 +248,8 @@ TEST_F(PictureTest, RotatingASelectionPutsTheTurnedBlockAtItsCornerAndMovesTheOu
     flipRotate(Choice::Rotate90);
     Bitmap expected = pattern();
     doodle::fillPart(expected, {5, 3, 14, 7}, colours::white);
-    doodle::placePart(expected, doodle::rotated(doodle::copyPart(pattern(), {5, 3, 14, 7}), doodle::Rotation::by90), 5, 3);
+    doodle::placePart(expected, doodle::rotated(doodle::copyPart(pattern(), {5, 3, 14, 7}), doodle::Rotation::by90), 5,
+                      3);
     EXPECT_EQ(form->DragStart, (doodle::Point{4, 2}));
     EXPECT_EQ(form->DragEnd, (doodle::Point{10, 13}));  // round the 4 x 9 block
     form->mmiEditClick();
@@ -272,9 +275,10 @@ TEST_F(PictureTest, StretchAndSkewChangeTheSizeAndUndoExactly) {
 }
 
 TEST_F(PictureTest, StretchingASelectionGrowsItsBlockFromTheCornerClippedAtThePicturesEdge) {
-    select({19, 9}, {30, 16});  // interior 9 x 5 at (20, 10)
+    select({19, 9}, {30, 16});    // interior 9 x 5 at (20, 10)
     stretchSkew(300, 50, false);  // to 27 x 3 (2.5 rounded up)
-    const Bitmap block = doodle::stretched(doodle::copyPart(pattern(), {20, 10, 29, 15}), 27, 3, doodle::StretchFilter::nearest);
+    const Bitmap block =
+        doodle::stretched(doodle::copyPart(pattern(), {20, 10, 29, 15}), 27, 3, doodle::StretchFilter::nearest);
     Bitmap expected = pattern();
     doodle::fillPart(expected, {20, 10, 29, 15}, colours::white);
     doodle::placePart(expected, block, 20, 10);  // reaches past the right edge

@@ -14,7 +14,7 @@ namespace {
 
 namespace colours = doodle::colours;
 
-constexpr int Resolution = 1200;   // device units per inch: the target rectangle fits on A4
+constexpr int Resolution = 1200;     // device units per inch: the target rectangle fits on A4
 constexpr int RenderedPerInch = 60;  // pdftoppm: 20 device units to a pixel
 
 // The page as pdftoppm renders it.
@@ -36,7 +36,8 @@ QRect inkBounds(const QImage& page) {
 }
 
 bool near(QRgb a, QColor b) {
-    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 && std::abs(qBlue(a) - b.blue()) < 40;
+    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 &&
+           std::abs(qBlue(a) - b.blue()) < 40;
 }
 
 // Four quarters of different colours, so that a stretch shows where each ends up.
@@ -44,8 +45,9 @@ Bitmap quarters(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.setPixel(x, y, x < width / 2 ? (y < height / 2 ? colours::red : colours::blue)
-                                                : (y < height / 2 ? colours::green : colours::black));
+            bitmap.setPixel(x, y,
+                            x < width / 2 ? (y < height / 2 ? colours::red : colours::blue)
+                                          : (y < height / 2 ? colours::green : colours::black));
     return bitmap;
 }
 

@@ -43,14 +43,26 @@ Bitmap reference(const doodle::Pen& pen, const doodle::Brush& brush, Draw draw) 
 class FormTest : public FormFixture {};
 
 TEST_F(FormTest, EveryControlCarriesItsFormName) {
-    const char* names[] = {"MainForm",     "mmMain",        "mmiFile",         "mmiNewFile",   "mmiOpenFile",
-                           "mmiSaveFile",  "mmiSaveAs",     "N1",              "Print1",       "N2",
-                           "mmiExit",      "Editt",         "mmiEdit",         "mmiCut",       "mmiCopy",
-                           "mmiPaste",     "Help1",         "About1",          "stbMain",      "Panel1",
-                           "Panel2",       "ToolBar1",      "sbLine",          "sbRectangle",  "sbEllipse",
-                           "sbRoundRect",  "sbRectSelect",  "sbFreeForm",      "Label1",       "RgGrpFillOptions",
-                           "Label2",       "penStyle",      "Edit1",           "UpDown1",      "cbxBorder",
-                           "pnlFgBgBorder", "pnlFgBgInner", "cgDrawingColors", "sbxMain",      "imgDrawingPad",
+    const char* names[] = {"MainForm",     "mmMain",
+                           "mmiFile",      "mmiNewFile",
+                           "mmiOpenFile",  "mmiSaveFile",
+                           "mmiSaveAs",    "N1",
+                           "Print1",       "N2",
+                           "mmiExit",      "Editt",
+                           "mmiEdit",      "mmiCut",
+                           "mmiCopy",      "mmiPaste",
+                           "Help1",        "About1",
+                           "stbMain",      "Panel1",
+                           "Panel2",       "ToolBar1",
+                           "sbLine",       "sbRectangle",
+                           "sbEllipse",    "sbRoundRect",
+                           "sbRectSelect", "sbFreeForm",
+                           "Label1",       "RgGrpFillOptions",
+                           "Label2",       "penStyle",
+                           "Edit1",        "UpDown1",
+                           "cbxBorder",    "pnlFgBgBorder",
+                           "pnlFgBgInner", "cgDrawingColors",
+                           "sbxMain",      "imgDrawingPad",
                            "pbPasteBox"};
     for (const char* name : names) {
         const bool found = form->objectName() == name || form->findChild<QObject*>(name) != nullptr;
@@ -71,7 +83,8 @@ TEST_F(FormTest, MenuItemsHaveTheirCaptionsAndShortcuts) {
         {"mmiSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {"Print1", "P&rint", {}},
         {"mmiExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"mmiEdit", "E&dit", {}},            {"mmiCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mmiEdit", "E&dit", {}},
+        {"mmiCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"mmiCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"mmiPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"About1", "&About", {}},
@@ -156,7 +169,8 @@ TEST_F(FormTest, RectangleWithNoBrushLeavesOnlyItsOutline) {
 
 TEST_F(FormTest, RectanglesAndEllipsesAreTheSameDraggedInAnyDirection) {
     clickListRow(form->RgGrpFillOptions, 0);
-    const QPoint corners[][2] = {{{20, 30}, {90, 70}}, {{90, 70}, {20, 30}}, {{90, 30}, {20, 70}}, {{20, 70}, {90, 30}}};
+    const QPoint corners[][2] = {
+        {{20, 30}, {90, 70}}, {{90, 70}, {20, 30}}, {{90, 30}, {20, 70}}, {{20, 70}, {90, 30}}};
     for (QToolButton* tool : {form->sbRectangle, form->sbEllipse}) {
         chooseTool(tool);
         Bitmap first;
@@ -185,7 +199,8 @@ TEST_F(FormTest, RoundedRectangleCornersAreHalfTheFiguresSize) {
     const Bitmap expected = reference(pen, brush, [](Canvas& c) { c.roundRect(0, 0, 100, 60, 50, 30); });
     const Bitmap sharper = reference(pen, brush, [](Canvas& c) { c.roundRect(0, 0, 100, 60, 20, 20); });
     ASSERT_NE(expected, sharper);
-    for (const auto& [from, to] : {std::pair{QPoint(0, 0), QPoint(100, 60)}, std::pair{QPoint(100, 60), QPoint(0, 0)}}) {
+    for (const auto& [from, to] :
+         {std::pair{QPoint(0, 0), QPoint(100, 60)}, std::pair{QPoint(100, 60), QPoint(0, 0)}}) {
         form->Modified = false;
         form->mmiNewFile->trigger();
         drag({from, {70, 20}, to});
@@ -328,9 +343,8 @@ TEST_F(FormTest, ReleaseAwayFromTheLastMoveLeavesNoRubberBand) {
     move({60, 40});
     release({100, 50});
     const doodle::Pen pen{Blue, 1, PenStyle::psSolid, PenMode::pmCopy};
-    EXPECT_EQ(picture(), reference(pen, {colours::white, BrushStyle::bsClear}, [](Canvas& c) {
-                  c.rectangle(10, 10, 100, 50);
-              }));
+    EXPECT_EQ(picture(),
+              reference(pen, {colours::white, BrushStyle::bsClear}, [](Canvas& c) { c.rectangle(10, 10, 100, 50); }));
 }
 
 TEST_F(FormTest, SecondButtonRestartsTheDragWithoutATrace) {
@@ -342,9 +356,8 @@ TEST_F(FormTest, SecondButtonRestartsTheDragWithoutATrace) {
     release({120, 130}, Qt::RightButton);
     release({120, 130}, Qt::LeftButton);
     const doodle::Pen pen{Blue, 1, PenStyle::psSolid, PenMode::pmCopy};
-    EXPECT_EQ(picture(), reference(pen, {colours::white, BrushStyle::bsClear}, [](Canvas& c) {
-                  c.rectangle(100, 100, 120, 130);
-              }));
+    EXPECT_EQ(picture(), reference(pen, {colours::white, BrushStyle::bsClear},
+                                   [](Canvas& c) { c.rectangle(100, 100, 120, 130); }));
 }
 
 // Whatever the tool, pen and brush, the rubber bands of a drag (also far outside the picture)
@@ -355,7 +368,11 @@ TEST_F(FormTest, RubberBandsLeaveNoTraceForEveryToolPenAndBrush) {
         void (*draw)(Canvas&);
     };
     const Tool tools[] = {
-        {form->sbLine, [](Canvas& c) { c.moveTo(40, 30); c.lineTo(300, 200); }},
+        {form->sbLine,
+         [](Canvas& c) {
+             c.moveTo(40, 30);
+             c.lineTo(300, 200);
+         }},
         {form->sbRectangle, [](Canvas& c) { c.rectangle(40, 30, 300, 200); }},
         {form->sbEllipse, [](Canvas& c) { c.ellipse(40, 30, 300, 200); }},
         {form->sbRoundRect, [](Canvas& c) { c.roundRect(40, 30, 300, 200, -130, -85); }},
@@ -376,8 +393,8 @@ TEST_F(FormTest, RubberBandsLeaveNoTraceForEveryToolPenAndBrush) {
             clickListRow(form->RgGrpFillOptions, a.brushRow);
             drag({{40, 30}, {90, 90}, {-5000, -3000}, {2000, 100}, {150, 4000}, {40, 30}, {260, 220}, {300, 200}});
             const doodle::Pen pen{Blue, a.width, static_cast<PenStyle>(a.penRow), PenMode::pmCopy};
-            const BrushStyle styles[] = {BrushStyle::bsSolid,    BrushStyle::bsBDiagonal,  BrushStyle::bsFDiagonal,
-                                         BrushStyle::bsCross,    BrushStyle::bsDiagCross,  BrushStyle::bsVertical,
+            const BrushStyle styles[] = {BrushStyle::bsSolid,      BrushStyle::bsBDiagonal, BrushStyle::bsFDiagonal,
+                                         BrushStyle::bsCross,      BrushStyle::bsDiagCross, BrushStyle::bsVertical,
                                          BrushStyle::bsHorizontal, BrushStyle::bsClear};
             const doodle::Brush brush{a.brushRow == 7 ? colours::white : colours::black, styles[a.brushRow]};
             EXPECT_EQ(picture(), reference(pen, brush, tool.draw))
@@ -411,7 +428,10 @@ TEST_F(FormTest, UpDownStepsWithinItsRangeFromTheTextShown) {
         const char* expectedText;
         int expectedWidth;
     };
-    const Case cases[] = {{"999", +1, "1000", 1000}, {"1", +1, "2", 2}, {"1", -1, "1", 1}, {"2000", +1, "2000", 2000},
+    const Case cases[] = {{"999", +1, "1000", 1000},
+                          {"1", +1, "2", 2},
+                          {"1", -1, "1", 1},
+                          {"2000", +1, "2000", 2000},
                           {"17", -1, "16", 16}};
     for (const Case& c : cases) {
         typePenWidth(c.text);
@@ -431,21 +451,16 @@ TEST_F(FormTest, PenWidthFieldTakesIntegersAndReportsOtherText) {
         int expectedWidth;
         const char* expectedError;
     };
-    const Case cases[] = {{"25", 25, nullptr},
-                          {"abc", 25, "'abc' is not a valid integer value"},
-                          {"-5", 25, nullptr},
-                          {"", 25, "'' is not a valid integer value"},
-                          {"0", 0, nullptr},
-                          {"1.5", 0, "'1.5' is not a valid integer value"},
+    const Case cases[] = {{"25", 25, nullptr}, {"abc", 25, "'abc' is not a valid integer value"},
+                          {"-5", 25, nullptr}, {"", 25, "'' is not a valid integer value"},
+                          {"0", 0, nullptr},   {"1.5", 0, "'1.5' is not a valid integer value"},
                           {"7", 7, nullptr}};
     for (const Case& c : cases) {
         errors.clear();
         typePenWidth(c.text);
         EXPECT_EQ(form->PictureCanvas().pen().width, c.expectedWidth) << c.text;
-        if (c.expectedError)
-            EXPECT_EQ(errors, QStringList{c.expectedError});
-        else
-            EXPECT_TRUE(errors.isEmpty()) << c.text;
+        if (c.expectedError) EXPECT_EQ(errors, QStringList{c.expectedError});
+        else EXPECT_TRUE(errors.isEmpty()) << c.text;
     }
 }
 

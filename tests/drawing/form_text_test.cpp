@@ -83,7 +83,7 @@ TEST_F(TextTool, EnterGrowsTheBoxDownwardsAndBackspaceTakesWholeCharacters) {
     type("b");
     EXPECT_GT(form->TextBox1->pictureBox().height(), oneLine);
     EXPECT_EQ(form->TextBox1->pictureBox().top(), 10);
-    type(QString::fromUtf8("e\xCC\x81"));      // e and a combining acute accent
+    type(QString::fromUtf8("e\xCC\x81"));         // e and a combining acute accent
     type(QString::fromUtf8("\xF0\x9F\x98\x80"));  // an emoji outside the basic plane
     key(Qt::Key_Backspace);
     EXPECT_EQ(form->TextBox1->text(), QString::fromUtf8("a\nbe\xCC\x81"));

@@ -134,8 +134,8 @@ TEST_F(ZoomTest, CtrlWheelZoomsAboutThePointer) {
     down->setValue(800);
     const QPointF at(1200.0 + 2, 1000.0 + 2);  // on the control: picture pixel (300, 250)
     const auto wheel = [&](int angle, Qt::KeyboardModifiers modifiers) {
-        QWheelEvent event(at, form->imgDrawingPad->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-                          modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, form->imgDrawingPad->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->imgDrawingPad, &event);
     };
     wheel(120, Qt::ControlModifier);

@@ -20,12 +20,10 @@ struct ClassCase {
 };
 
 const ClassCase CLASSES[] = {
-    {qlLOGICAL_CLASS, "logical", 1, false}, {qlCHAR_CLASS, "char", 2, false},
-    {qlDOUBLE_CLASS, "double", 8, true},    {qlSINGLE_CLASS, "single", 4, true},
-    {qlINT8_CLASS, "int8", 1, true},        {qlUINT8_CLASS, "uint8", 1, true},
-    {qlINT16_CLASS, "int16", 2, true},      {qlUINT16_CLASS, "uint16", 2, true},
-    {qlINT32_CLASS, "int32", 4, true},      {qlUINT32_CLASS, "uint32", 4, true},
-    {qlINT64_CLASS, "int64", 8, true},      {qlUINT64_CLASS, "uint64", 8, true},
+    {qlLOGICAL_CLASS, "logical", 1, false}, {qlCHAR_CLASS, "char", 2, false},    {qlDOUBLE_CLASS, "double", 8, true},
+    {qlSINGLE_CLASS, "single", 4, true},    {qlINT8_CLASS, "int8", 1, true},     {qlUINT8_CLASS, "uint8", 1, true},
+    {qlINT16_CLASS, "int16", 2, true},      {qlUINT16_CLASS, "uint16", 2, true}, {qlINT32_CLASS, "int32", 4, true},
+    {qlUINT32_CLASS, "uint32", 4, true},    {qlINT64_CLASS, "int64", 8, true},   {qlUINT64_CLASS, "uint64", 8, true},
 };
 
 TEST(Arrays, EveryClassHasItsPredicatesSizeAndZeroedData) {
@@ -140,8 +138,8 @@ TEST(Arrays, StringAccess) {
     char buffer[16];
     EXPECT_EQ(qlGetString(s.get(), buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "dilate");
-    EXPECT_EQ(qlGetString(s.get(), buffer, 7), 0);   // exactly fits with its terminator
-    EXPECT_NE(qlGetString(s.get(), buffer, 6), 0);   // one too short
+    EXPECT_EQ(qlGetString(s.get(), buffer, 7), 0);  // exactly fits with its terminator
+    EXPECT_NE(qlGetString(s.get(), buffer, 6), 0);  // one too short
     EXPECT_STREQ(buffer, "dilat");
     EXPECT_NE(qlGetString(pak::makeScalar(1).get(), buffer, sizeof buffer), 0);
 
@@ -158,8 +156,13 @@ TEST(Arrays, TextKeepsEveryCharacterThroughUtf16) {
         const char* text;
         int32_t units;  // UTF-16 code units the char array holds
     } cases[] = {
-        {"plain", 5}, {"\xC3\xA9t\xC3\xA9", 3}, {"\xE2\x82\xAC", 1},
-        {"\xF0\x9F\x98\x80", 2}, {"a\xF0\x9F\x98\x80" "b\xE2\x82\xAC", 5},
+        {"plain", 5},
+        {"\xC3\xA9t\xC3\xA9", 3},
+        {"\xE2\x82\xAC", 1},
+        {"\xF0\x9F\x98\x80", 2},
+        {"a\xF0\x9F\x98\x80"
+         "b\xE2\x82\xAC",
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -178,14 +181,16 @@ TEST(Arrays, MalformedUtf8BecomesReplacementCharacters) {
         const char* text;
         std::u16string units;
     } cases[] = {
-        {"\xC3", R},                        // a two-byte lead at the very end
-        {"a\xE2\x82", u"a" + R},           // a three-byte character cut after two bytes
-        {"\xF0\x9F\x98", R},              // a four-byte character cut after three
-        {"\xC3" "A", R + u"A"},             // the byte after a lead is not a continuation
-        {"\x80x", R + u"x"},                // a lone continuation byte
-        {"\xC0\xAF", R + R},               // an overlong form of '/'
-        {"\xED\xA0\x80", R},              // an encoded surrogate
-        {"\xF4\x90\x80\x80", R},         // beyond U+10FFFF
+        {"\xC3", R},              // a two-byte lead at the very end
+        {"a\xE2\x82", u"a" + R},  // a three-byte character cut after two bytes
+        {"\xF0\x9F\x98", R},      // a four-byte character cut after three
+        {"\xC3"
+         "A",
+         R + u"A"},               // the byte after a lead is not a continuation
+        {"\x80x", R + u"x"},      // a lone continuation byte
+        {"\xC0\xAF", R + R},      // an overlong form of '/'
+        {"\xED\xA0\x80", R},      // an encoded surrogate
+        {"\xF4\x90\x80\x80", R},  // beyond U+10FFFF
         {"\xFF", R},
     };
     for (const auto& c : cases) {
@@ -199,7 +204,9 @@ TEST(Arrays, MalformedUtf8BecomesReplacementCharacters) {
     static_cast<char16_t*>(qlGetData(lone.get()))[0] = 0xD800;
     char buffer[8];
     EXPECT_EQ(qlGetString(lone.get(), buffer, sizeof buffer), 0);
-    EXPECT_STREQ(buffer, "\xEF\xBF\xBD" "b");
+    EXPECT_STREQ(buffer,
+                 "\xEF\xBF\xBD"
+                 "b");
 }
 
 TEST(Arrays, CellAndFieldAccess) {
@@ -238,9 +245,9 @@ TEST(Arrays, RefusesShapesBeyondTheIndexRange) {
         pak::Dims dims;
         qlClassID id;
     } cases[] = {
-        {{65536, 32768}, qlUINT8_CLASS},  // 2^31 elements
-        {{46341, 46341}, qlUINT8_CLASS},  // just over 2^31 - 1
-        {{16384, 16384}, qlDOUBLE_CLASS}, // 2^28 elements but 2^31 bytes
+        {{65536, 32768}, qlUINT8_CLASS},   // 2^31 elements
+        {{46341, 46341}, qlUINT8_CLASS},   // just over 2^31 - 1
+        {{16384, 16384}, qlDOUBLE_CLASS},  // 2^28 elements but 2^31 bytes
         {{0, 65536, 65536}, qlUINT8_CLASS},
     };
     for (const auto& c : cases) {
@@ -263,9 +270,9 @@ TEST(Arrays, TheSizeLimitIsExactlyTheIndexRange) {
         qlClassID id;
         bool accepted;
     } cases[] = {
-        {{MAX, 1}, qlUINT8_CLASS, true},           // 2^31 - 1 elements and bytes
+        {{MAX, 1}, qlUINT8_CLASS, true},  // 2^31 - 1 elements and bytes
         {{1, MAX}, qlLOGICAL_CLASS, true},
-        {{(MAX - 1) / 2, 1}, qlINT16_CLASS, true},  // 2^31 - 2 bytes
+        {{(MAX - 1) / 2, 1}, qlINT16_CLASS, true},       // 2^31 - 2 bytes
         {{(MAX - 1) / 2 + 1, 1}, qlINT16_CLASS, false},  // 2^31 bytes
         {{MAX / 8, 1}, qlDOUBLE_CLASS, true},
         {{MAX / 8 + 1, 1}, qlDOUBLE_CLASS, false},
@@ -337,7 +344,7 @@ TEST(Memory, ReallocKeepsContentsAndCallocZeroes) {
     qlFree(nullptr);
     EXPECT_EQ(qlCalloc(SIZE_MAX / 2, 4), nullptr);
     // A count whose product wraps to a few bytes: the guard, not the allocator, must refuse it.
-    EXPECT_EQ(qlCalloc(SIZE_MAX / 8 + 2, 8), nullptr);  // (2^61 + 1) * 8 wraps to 8
+    EXPECT_EQ(qlCalloc(SIZE_MAX / 8 + 2, 8), nullptr);               // (2^61 + 1) * 8 wraps to 8
     EXPECT_EQ(qlCalloc(size_t(1) << 32, size_t(1) << 32), nullptr);  // wraps to 0
 }
 

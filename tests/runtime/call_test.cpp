@@ -87,7 +87,8 @@ TEST(Call, StrictModeReportsUnfreedBlocks) {
 
 TEST(Call, StrictModeRefusesASingleUnfreedBlock) {
     const int64_t blocks = ql::liveBlockCount();
-    EXPECT_TRUE(failedWith(probe("leakOne"), "pak:strict:unfreedMemory", "The module left 1 block(s) of 1 bytes unfreed."));
+    EXPECT_TRUE(
+        failedWith(probe("leakOne"), "pak:strict:unfreedMemory", "The module left 1 block(s) of 1 bytes unfreed."));
     EXPECT_EQ(ql::liveBlockCount(), blocks);
 }
 
@@ -139,8 +140,7 @@ TEST(Call, CallsIntoOneModuleRunAtTheSameTime) {
     const pak::ArrayPtr count = pak::makeScalar(4);
     std::vector<std::thread> threads;
     std::atomic<int> good{0};
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] { good += succeeded(probe("meet", 1, count.get())) ? 1 : 0; });
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&] { good += succeeded(probe("meet", 1, count.get())) ? 1 : 0; });
     for (auto& t : threads) t.join();
     EXPECT_EQ(good.load(), 4);
 }

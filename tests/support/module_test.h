@@ -21,8 +21,8 @@ inline ::testing::AssertionResult failedWith(const pak::CallResult& r, const std
 inline ::testing::AssertionResult failedWithId(const pak::CallResult& r, const std::string& identifier) {
     if (r.ok) return ::testing::AssertionFailure() << "call succeeded, expected " << identifier;
     if (r.identifier != identifier)
-        return ::testing::AssertionFailure() << "got " << r.identifier << " \"" << r.message << "\", expected "
-                                             << identifier;
+        return ::testing::AssertionFailure()
+               << "got " << r.identifier << " \"" << r.message << "\", expected " << identifier;
     return ::testing::AssertionSuccess();
 }
 

@@ -51,9 +51,7 @@ Fixture& fixture() {
     return f;
 }
 
-void setBytes(benchmark::State& state) {
-    state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3);
-}
+void setBytes(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3); }
 
 void OpenJpeg(benchmark::State& state) {
     const QString path = QString::fromStdString(fixture().file("in.jpg"));
@@ -75,8 +73,15 @@ void SaveJpeg(benchmark::State& state) {
 }
 
 void CjpegFloat(benchmark::State& state) {
-    const std::vector<std::string> argv = {"cjpeg", "-quality", "90", "-baseline", "-dct", "float",
-                                           "-outfile", fixture().file("peer.jpg"), fixture().file("in.ppm")};
+    const std::vector<std::string> argv = {"cjpeg",
+                                           "-quality",
+                                           "90",
+                                           "-baseline",
+                                           "-dct",
+                                           "float",
+                                           "-outfile",
+                                           fixture().file("peer.jpg"),
+                                           fixture().file("in.ppm")};
     for (auto _ : state)
         if (!bench::runProgram(argv)) state.SkipWithError("cjpeg did not run (scripts/install-deps --bench)");
     setBytes(state);

@@ -171,17 +171,16 @@ struct Case {
     bool qtPeer;
 };
 
-double fileMiB(const std::string& path) { return static_cast<double>(QFile(QString::fromStdString(path)).size()) / kMiB; }
+double fileMiB(const std::string& path) {
+    return static_cast<double>(QFile(QString::fromStdString(path)).size()) / kMiB;
+}
 
 // Both figures above their program's own footprint; a negative peer did not run. A peer that
 // streams the rows away (djpeg into /dev/null) holds no picture, so no ratio is shown for it.
 void printPeer(double ours, double peer) {
-    if (peer < 0)
-        std::printf(" %16s", "-");
-    else if (peer < 16)
-        std::printf(" %8.0f (stream)", peer);
-    else
-        std::printf(" %8.0f (%4.2fx)", peer, ours / peer);
+    if (peer < 0) std::printf(" %16s", "-");
+    else if (peer < 16) std::printf(" %8.0f (stream)", peer);
+    else std::printf(" %8.0f (%4.2fx)", peer, ours / peer);
 }
 
 // A peer's peak above its footprint, or -1 when it did not run.
@@ -221,14 +220,18 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), "footprint");
 
     const std::string self = argv[0];
-    const std::string pillow = "import PIL.Image as I, sys; I.MAX_IMAGE_PIXELS = None; I.open(sys.argv[1]).convert('RGB')";
+    const std::string pillow =
+        "import PIL.Image as I, sys; I.MAX_IMAGE_PIXELS = None; I.open(sys.argv[1]).convert('RGB')";
     const double base = peakOf({self, "--open", "nothing", "-"});
     const double pillowBase = peakOf({"/usr/bin/python3", "-c", "import PIL.Image"});
     const double djpegBase = peakOf({"djpeg", "-version"});
     const Case cases[] = {
-        {"BMP 24-bit", "large.bmp", true},         {"BMP RLE4, 120 bytes", "rle4.bmp", true},
-        {"BMP RLE8, 120 bytes", "rle8.bmp", true},  {"PNG RGB", "large.png", true},
-        {"JPEG baseline 4:2:0", "baseline.jpg", false}, {"JPEG progressive 4:2:0", "progressive.jpg", false},
+        {"BMP 24-bit", "large.bmp", true},
+        {"BMP RLE4, 120 bytes", "rle4.bmp", true},
+        {"BMP RLE8, 120 bytes", "rle8.bmp", true},
+        {"PNG RGB", "large.png", true},
+        {"JPEG baseline 4:2:0", "baseline.jpg", false},
+        {"JPEG progressive 4:2:0", "progressive.jpg", false},
         {"JPEG progressive 4:4:4", "progressive444.jpg", false},
         {"JPEG grey", "grey.jpg", false},
     };
@@ -243,7 +246,8 @@ int main(int argc, char** argv) {
         printPeer(ours, c.qtPeer ? above(peakOf({self, "--open", "qt", path}), base) : -1);
         printPeer(ours, above(peakOf({"/usr/bin/python3", "-c", pillow, path}), pillowBase));
         const bool jpeg = std::strstr(c.name, ".jpg") != nullptr;
-        printPeer(ours, jpeg ? above(peakOf({"djpeg", "-dct", "float", "-outfile", "/dev/null", path}), djpegBase) : -1);
+        printPeer(ours,
+                  jpeg ? above(peakOf({"djpeg", "-dct", "float", "-outfile", "/dev/null", path}), djpegBase) : -1);
         std::printf("\n");
         std::fflush(stdout);
     }

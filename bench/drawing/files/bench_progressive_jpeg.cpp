@@ -148,7 +148,7 @@ void Open400Scans(benchmark::State& state) { open(state, "scans.jpg", true); }
 
 void registerBenchmarks() {
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"OpenColour", OpenColour}, {"DjpegColour", DjpegColour}, {"OpenGrey", OpenGrey},
+        {"OpenColour", OpenColour}, {"DjpegColour", DjpegColour},   {"OpenGrey", OpenGrey},
         {"DjpegGrey", DjpegGrey},   {"Open400Scans", Open400Scans},
     };
     for (const auto& [name, function] : cases)
@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     reporter.printRatio("OpenColour", "DjpegColour", 1.5);
     reporter.printRatio("OpenGrey", "DjpegGrey", 1.5);
     if (auto t = reporter.medians.find("Open400Scans"); t != reporter.medians.end())
-        std::printf("Open400Scans refused after %.0f ms (aim <= 2000: %s)\n", t->second, t->second <= 2000 ? "met" : "NOT met");
+        std::printf("Open400Scans refused after %.0f ms (aim <= 2000: %s)\n", t->second,
+                    t->second <= 2000 ? "met" : "NOT met");
     benchmark::Shutdown();
     return 0;
 }

@@ -100,14 +100,15 @@ int main(int argc, char** argv) {
     bench::registerMemoryLimit();
     registerAll();
     const double bytes = 2.0 * Width * Height * 3;
-    return bench::runAndCompare(argc, argv,
-                                {{"flip horizontal / one copy", "picture/flipHorizontal", "picture/copy", bytes},
-                                 {"flip vertical / one copy", "picture/flipVertical", "picture/copy", bytes},
-                                 {"invert / one copy", "picture/invert", "picture/copy", bytes},
-                                 {"rotate 90 / one copy", "picture/rotate/0", "picture/copy", bytes},
-                                 {"rotate 180 / one copy", "picture/rotate/1", "picture/copy", bytes},
-                                 {"rotate 270 / one copy", "picture/rotate/2", "picture/copy", bytes},
-                                 {"smooth stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/0/0", "opencv/resizeArea/0"},
-                                 {"  the same, one thread each", "picture/stretch/0/1", "opencv/resizeArea/1"},
-                                 {"nearest stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/1/0", "opencv/resizeArea/0"}});
+    return bench::runAndCompare(
+        argc, argv,
+        {{"flip horizontal / one copy", "picture/flipHorizontal", "picture/copy", bytes},
+         {"flip vertical / one copy", "picture/flipVertical", "picture/copy", bytes},
+         {"invert / one copy", "picture/invert", "picture/copy", bytes},
+         {"rotate 90 / one copy", "picture/rotate/0", "picture/copy", bytes},
+         {"rotate 180 / one copy", "picture/rotate/1", "picture/copy", bytes},
+         {"rotate 270 / one copy", "picture/rotate/2", "picture/copy", bytes},
+         {"smooth stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/0/0", "opencv/resizeArea/0"},
+         {"  the same, one thread each", "picture/stretch/0/1", "opencv/resizeArea/1"},
+         {"nearest stretch to 50 % / cv::resize INTER_AREA", "picture/stretch/1/0", "opencv/resizeArea/0"}});
 }

@@ -22,11 +22,8 @@ const char* const toolNames[] = {"line", "rectangle", "ellipse", "roundRect"};
 constexpr int pictureWidth = 1024, pictureHeight = 768;
 constexpr Point dragStart{120, 90};
 
-
 // The pointer wanders over most of the picture so figures of many sizes are timed.
-Point pointerAt(long step) {
-    return {200 + int(step * 7 % 760), 150 + int(step * 5 % 560)};
-}
+Point pointerAt(long step) { return {200 + int(step * 7 % 760), 150 + int(step * 5 % 560)}; }
 
 void rubberBandStep(benchmark::State& state) {
     const auto tool = static_cast<TPadTool>(state.range(0));
@@ -81,10 +78,8 @@ void qtPainterRubberBandStep(benchmark::State& state) {
     painter.setBrush(QColor(255, 0, 0));
     const auto draw = [&](Point b) {
         const QRect r = QRect(QPoint(dragStart.x, dragStart.y), QPoint(b.x - 1, b.y - 1)).normalized();
-        if (tool == TPadTool::ptEllipse)
-            painter.drawEllipse(r);
-        else
-            painter.drawRect(r);
+        if (tool == TPadTool::ptEllipse) painter.drawEllipse(r);
+        else painter.drawRect(r);
     };
     long step = 0;
     Point last = pointerAt(step);
@@ -104,12 +99,20 @@ void rubberBandArguments(benchmark::internal::Benchmark* b) {
             for (int hatched : {0, 1}) b->Args({tool, width, hatched});
 }
 
-BENCHMARK(rubberBandStep)->Apply(rubberBandArguments)->ArgNames({"tool", "width", "hatched"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(rubberBandStep)
+    ->Apply(rubberBandArguments)
+    ->ArgNames({"tool", "width", "hatched"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(freeHandStroke)->Arg(1)->Arg(20)->Arg(2000)->ArgName("width")->Unit(benchmark::kMicrosecond);
 BENCHMARK(qtPainterRubberBandStep)
-    ->Args({int(TPadTool::ptRectangle), 1})->Args({int(TPadTool::ptRectangle), 20})->Args({int(TPadTool::ptRectangle), 2000})
-    ->Args({int(TPadTool::ptEllipse), 1})->Args({int(TPadTool::ptEllipse), 20})->Args({int(TPadTool::ptEllipse), 2000})
-    ->ArgNames({"tool", "width"})->Unit(benchmark::kMicrosecond);
+    ->Args({int(TPadTool::ptRectangle), 1})
+    ->Args({int(TPadTool::ptRectangle), 20})
+    ->Args({int(TPadTool::ptRectangle), 2000})
+    ->Args({int(TPadTool::ptEllipse), 1})
+    ->Args({int(TPadTool::ptEllipse), 20})
+    ->Args({int(TPadTool::ptEllipse), 2000})
+    ->ArgNames({"tool", "width"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace doodle

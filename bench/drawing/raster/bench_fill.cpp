@@ -84,18 +84,18 @@ void copyPass(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace doodle;
-    for (auto [name, routine] : {std::pair{"fill/whole", &wholePictureFill},
-                                 std::pair{"fill/wholeHatched", &wholePictureHatchedFill},
-                                 std::pair{"fill/stripes8", &stripedPictureFill},
-                                 std::pair{"pass/memset", &memsetPass}, std::pair{"pass/copy", &copyPass}})
+    for (auto [name, routine] :
+         {std::pair{"fill/whole", &wholePictureFill}, std::pair{"fill/wholeHatched", &wholePictureHatchedFill},
+          std::pair{"fill/stripes8", &stripedPictureFill}, std::pair{"pass/memset", &memsetPass},
+          std::pair{"pass/copy", &copyPass}})
         benchmark::RegisterBenchmark(name, routine)->Unit(benchmark::kMillisecond)->UseRealTime();
     bench::registerMemoryLimit();  // the fill reads every byte once: the read rate bounds it
     // The last column: the share of the core's copy rate the fill reaches over the picture's
     // bytes read once and written once.
-    return bench::runAndCompare(argc, argv,
-                                {{"whole 8000x6000 fill / memset of its bytes (aim <= 3)", "fill/whole", "pass/memset",
-                                  2.0 * pictureBytes},
-                                 {"whole 8000x6000 fill / copy of its bytes", "fill/whole", "pass/copy"},
-                                 {"hatched whole fill / memset", "fill/wholeHatched", "pass/memset"},
-                                 {"fill of 8-pixel stripes / memset", "fill/stripes8", "pass/memset"}});
+    return bench::runAndCompare(
+        argc, argv,
+        {{"whole 8000x6000 fill / memset of its bytes (aim <= 3)", "fill/whole", "pass/memset", 2.0 * pictureBytes},
+         {"whole 8000x6000 fill / copy of its bytes", "fill/whole", "pass/copy"},
+         {"hatched whole fill / memset", "fill/wholeHatched", "pass/memset"},
+         {"fill of 8-pixel stripes / memset", "fill/stripes8", "pass/memset"}});
 }

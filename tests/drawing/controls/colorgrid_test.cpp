@@ -91,11 +91,11 @@ TEST_F(ColorGridTest, KeyboardMovesTheFocusMarkAndChoosesWithFAndB) {
         {{Qt::Key_End, Qt::Key_Home}, 0, 1, 0},
         {{Qt::Key_Right, Qt::Key_Down, Qt::Key_F}, 3, 3, 0},
         {{Qt::Key_Down, Qt::Key_Down, Qt::Key_B}, 4, 1, 4},
-        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, 0, 1, 0},    // stays within its row
-        {{Qt::Key_Up}, 0, 1, 0},                                     // and within the grid
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, 0, 1, 0},  // stays within its row
+        {{Qt::Key_Up}, 0, 1, 0},                                  // and within the grid
         {{Qt::Key_End, Qt::Key_Down, Qt::Key_F}, 15, 15, 0},
-        {{Qt::Key_Space, Qt::Key_Space, Qt::Key_B}, 2, 1, 2},        // Space steps to the next colour
-        {{Qt::Key_End, Qt::Key_Space, Qt::Key_F}, 0, 0, 0},          // and wraps round
+        {{Qt::Key_Space, Qt::Key_Space, Qt::Key_B}, 2, 1, 2},  // Space steps to the next colour
+        {{Qt::Key_End, Qt::Key_Space, Qt::Key_F}, 0, 0, 0},    // and wraps round
     };
     for (const Case& c : cases) {
         ColorGrid fresh;
@@ -115,7 +115,8 @@ TEST_F(ColorGridTest, MarksAreDrawnOnTheirCells) {
         const QRect cell = grid.cellRect(index);
         int other = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x) other += shown.pixelColor(x, y) != ColorGrid::colorAt(index);
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                other += shown.pixelColor(x, y) != ColorGrid::colorAt(index);
         return other;
     };
     EXPECT_GT(marked(15), 0);

@@ -29,7 +29,12 @@ TEST(ListBoxTest, ClickIsRaisedOncePerClickOrKeyboardMove) {
         {"click on another", [&] { click(2); }, 1, 2},
         {"click on the chosen", [&] { click(2); }, 1, 2},
         {"key up", [&] { QTest::keyClick(&list, Qt::Key_Up); }, 1, 1},
-        {"key up at the top", [&] { QTest::keyClick(&list, Qt::Key_Up); QTest::keyClick(&list, Qt::Key_Up); }, 1, 0},
+        {"key up at the top",
+         [&] {
+             QTest::keyClick(&list, Qt::Key_Up);
+             QTest::keyClick(&list, Qt::Key_Up);
+         },
+         1, 0},
         {"program again", [&] { list.setCurrentRow(1); }, 0, 1},
     };
     for (const Step& step : steps) {

@@ -12,11 +12,11 @@ struct BitmapFile {
     std::int32_t width = 1;
     std::int32_t height = 1;  // negative: rows from the top
     int bitsPerPixel = 24;
-    std::uint32_t compression = 0;  // 1 RLE8, 2 RLE4, 3 bit fields
+    std::uint32_t compression = 0;       // 1 RLE8, 2 RLE4, 3 bit fields
     std::vector<std::uint32_t> palette;  // 0xRRGGBB
-    std::vector<std::uint32_t> masks;  // written after the header, or inside it (below)
-    bool masksInHeader = false;         // a header of 52 bytes or more holds the masks at byte 40
-    QByteArray pixels;  // exactly as stored
+    std::vector<std::uint32_t> masks;    // written after the header, or inside it (below)
+    bool masksInHeader = false;          // a header of 52 bytes or more holds the masks at byte 40
+    QByteArray pixels;                   // exactly as stored
 
     QByteArray bytes() const {
         QByteArray b;

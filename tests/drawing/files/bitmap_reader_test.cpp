@@ -69,7 +69,7 @@ TEST(BitmapReader, TheLastRowMayLackItsPaddingButNotAPixelByte) {
     const Bitmap expected = picture({top, bottom});
     const QByteArray full = f.bytes();
     EXPECT_EQ(decode(full), expected);
-    EXPECT_EQ(decode(full.left(full.size() - 1)), expected);  // no padding after the last row
+    EXPECT_EQ(decode(full.left(full.size() - 1)), expected);     // no padding after the last row
     EXPECT_EQ(messageOf(full.left(full.size() - 2)), kInvalid);  // its last pixel byte missing
 }
 
@@ -148,25 +148,25 @@ TEST(BitmapReader, BothRunLengthEncodings) {
     rle8.bitsPerPixel = 8;
     rle8.compression = 1;
     rle8.palette = {kGrey, kRed, kGreen, kBlue};
-    rle8.pixels = bytesOf({3, 1, 2, 2, 0, 0,       // bottom row: red red red green green, one left over
-                           0, 2, 1, 0,             // move right 1
-                           0, 3, 3, 1, 2, 0,       // literal blue red green, padded to an even count
-                           0, 1});                 // end of picture: the top row is never reached
+    rle8.pixels = bytesOf({3, 1, 2, 2, 0, 0,  // bottom row: red red red green green, one left over
+                           0, 2, 1, 0,        // move right 1
+                           0, 3, 3, 1, 2, 0,  // literal blue red green, padded to an even count
+                           0, 1});            // end of picture: the top row is never reached
     EXPECT_EQ(decode(rle8.bytes()), picture({{kGrey, kGrey, kGrey, kGrey, kGrey, kGrey},
-                                            {kGrey, kBlue, kRed, kGreen, kGrey, kGrey},
-                                            {kRed, kRed, kRed, kGreen, kGreen, kGrey}}));
+                                             {kGrey, kBlue, kRed, kGreen, kGrey, kGrey},
+                                             {kRed, kRed, kRed, kGreen, kGreen, kGrey}}));
 
     BitmapFile rle4 = rle8;
     rle4.bitsPerPixel = 4;
     rle4.compression = 2;
-    rle4.pixels = bytesOf({5, 0x12, 0, 0,          // bottom row: red green red green red
-                           0, 3, 0x31, 0x20,       // literal blue red green (two bytes, already even)
-                           2, 0x33,                // blue blue
-                           0, 2, 0, 1,             // move up 1
-                           1, 0x10, 0, 1});        // red, then the end
+    rle4.pixels = bytesOf({5, 0x12, 0, 0,     // bottom row: red green red green red
+                           0, 3, 0x31, 0x20,  // literal blue red green (two bytes, already even)
+                           2, 0x33,           // blue blue
+                           0, 2, 0, 1,        // move up 1
+                           1, 0x10, 0, 1});   // red, then the end
     EXPECT_EQ(decode(rle4.bytes()), picture({{kGrey, kGrey, kGrey, kGrey, kGrey, kRed},
-                                            {kBlue, kRed, kGreen, kBlue, kBlue, kGrey},
-                                            {kRed, kGreen, kRed, kGreen, kRed, kGrey}}));
+                                             {kBlue, kRed, kGreen, kBlue, kBlue, kGrey},
+                                             {kRed, kGreen, kRed, kGreen, kRed, kGrey}}));
 
     BitmapFile topDown = rle8;
     topDown.height = -3;
@@ -189,9 +189,9 @@ TEST(BitmapReader, HeaderLengthsAtAndPastEachAcceptedSize) {
         std::uint32_t claimed;
         bool accepted;
     } cases[] = {
-        {11, false}, {13, false}, {39, false}, {40, true}, {41, true}, {52, true}, {56, true}, {64, true},
-        {108, true}, {123, true}, {124, true}, {125, false}, {128, false}, {1000, false}, {0x7fffffff, false},
-        {0x80000000, false}, {0xffffffff, false},
+        {11, false},  {13, false},   {39, false},         {40, true},          {41, true},          {52, true},
+        {56, true},   {64, true},    {108, true},         {123, true},         {124, true},         {125, false},
+        {128, false}, {1000, false}, {0x7fffffff, false}, {0x80000000, false}, {0xffffffff, false},
     };
     // A gap before the pixels, so that no later check (the pixels must follow the headers) can
     // stand in for the length's own.
@@ -206,10 +206,8 @@ TEST(BitmapReader, HeaderLengthsAtAndPastEachAcceptedSize) {
     for (const auto& c : cases) {
         QByteArray bytes = spaced;
         put32(bytes, 14, c.claimed);
-        if (c.accepted)
-            EXPECT_EQ(decode(bytes), expected) << c.claimed;
-        else
-            EXPECT_EQ(messageOf(bytes), kInvalid) << c.claimed;
+        if (c.accepted) EXPECT_EQ(decode(bytes), expected) << c.claimed;
+        else EXPECT_EQ(messageOf(bytes), kInvalid) << c.claimed;
     }
 }
 
@@ -231,7 +229,8 @@ TEST(BitmapReader, ChannelMasksAfterOrInsideTheHeader) {
         if (c.compression == 6 && !c.inside) f.masks.push_back(0xff000000);
         f.masksInHeader = c.inside;
         f.pixels = bytesOf({1, 2, 3, 0, 4, 5, 6, 0});
-        EXPECT_EQ(decode(f.bytes()), picture({{0x010203, 0x040506}})) << c.headerSize << ", compression " << c.compression;
+        EXPECT_EQ(decode(f.bytes()), picture({{0x010203, 0x040506}}))
+            << c.headerSize << ", compression " << c.compression;
     }
 }
 
@@ -247,10 +246,10 @@ TEST(BitmapReader, OddLiteralRunsSkipTheirPadByteAndTheDataGoesOn) {
     };
     const Case cases[] = {
         {"RLE8: literals of 3 and 5 bytes", 8,
-         bytesOf({0, 3, 1, 2, 3, 7,  2, 1,  0, 5, 3, 2, 1, 2, 3, 7,  0, 0,  0, 3, 3, 3, 3, 7,  0, 1}),
+         bytesOf({0, 3, 1, 2, 3, 7, 2, 1, 0, 5, 3, 2, 1, 2, 3, 7, 0, 0, 0, 3, 3, 3, 3, 7, 0, 1}),
          picture({{B, B, B, o, o, o, o, o, o, o, o, o, o, o}, {R, G, B, R, R, B, G, R, G, B, o, o, o, o}})},
         {"RLE4: literals of 3 bytes (5 and 6 pixels) and of 2", 4,
-         bytesOf({0, 5, 0x12, 0x31, 0x20, 7,  3, 0x12,  0, 6, 0x33, 0x22, 0x11, 7,  0, 0,  0, 3, 0x32, 0x10,  0, 1}),
+         bytesOf({0, 5, 0x12, 0x31, 0x20, 7, 3, 0x12, 0, 6, 0x33, 0x22, 0x11, 7, 0, 0, 0, 3, 0x32, 0x10, 0, 1}),
          picture({{B, G, R, o, o, o, o, o, o, o, o, o, o, o}, {R, G, B, R, G, R, G, R, B, B, G, G, R, R}})},
     };
     for (const Case& c : cases) {
@@ -307,13 +306,12 @@ TEST(BitmapReader, SizeLimitsHoldExactlyAtTheEdge) {
         std::int64_t maxPixels;
         bool accepted;
     } cases[] = {
-        {8, 8, 64, true},          {8, 9, 64, false},         {9, -8, 64, false},
-        {65535, 1, 65535, true},   {65536, 1, 65536, false},  {1, 65535, 65535, true},
-        {1, -65535, 65535, true},  {1, 65536, 65536, false},
+        {8, 8, 64, true},         {8, 9, 64, false},       {9, -8, 64, false},       {65535, 1, 65535, true},
+        {65536, 1, 65536, false}, {1, 65535, 65535, true}, {1, -65535, 65535, true}, {1, 65536, 65536, false},
     };
     for (const auto& c : cases) {
-        const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height) + " of " +
-                                  std::to_string(c.maxPixels);
+        const std::string label =
+            std::to_string(c.width) + " x " + std::to_string(c.height) + " of " + std::to_string(c.maxPixels);
         if (c.accepted) {
             const Bitmap b = decode(grey(c.width, c.height), c.maxPixels);
             EXPECT_EQ(b.width(), c.width) << label;

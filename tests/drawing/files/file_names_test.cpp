@@ -37,11 +37,13 @@ TEST(FileNames, EveryNameKeepsItsBytesAndValidTextStaysText) {
         {"encoded surrogate", "a\xed\xa0\x80z", false},
         {"beyond U+10FFFF", "a\xf4\x90\x80\x80z", false},
         {"cut short", "a\xe2\x82", false},
-        {"every high byte", [] {
+        {"every high byte",
+         [] {
              QByteArray all;
              for (int b = 0x80; b <= 0xff; ++b) all += static_cast<char>(b);
              return all;
-         }(), false},
+         }(),
+         false},
     };
     for (const auto& c : cases) {
         const QString name = decodeFileName(c.bytes);
@@ -58,7 +60,8 @@ std::vector<std::string> namesIn(const QByteArray& folder) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.constData())) {
         while (const dirent* entry = readdir(d))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
         closedir(d);
     }
     return names;

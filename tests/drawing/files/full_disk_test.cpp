@@ -44,10 +44,8 @@ void fillUp(const QString& folder) {
     QFile filler(folder + "/filler");
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
     const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
-    for (int i = 0; i < 512 && filler.write(block.left(64)) > 0; ++i) {
-    }
+    while (filler.write(block) == block.size()) {}
+    for (int i = 0; i < 512 && filler.write(block.left(64)) > 0; ++i) {}
 }
 
 // In the child: what went wrong, one line per failure; empty when every case held.

@@ -92,8 +92,8 @@ QImage quantizedGreyReference(const QByteArray& jpeg) {
         info.desired_number_of_colors = 236;
         info.dither_mode = JDITHER_NONE;
         jpeg_start_decompress(&info);
-        image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                       QImage::Format_RGB888);
+        image =
+            QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
         std::vector<JSAMPLE> row(info.output_width);
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[1] = {row.data()};
@@ -115,7 +115,8 @@ TEST(JpegGrey, LevelsAreThoseOfLibjpegsQuantizerWithoutDithering) {
     const int width = 256, height = 24;
     std::vector<std::uint8_t> levels(width * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) levels[static_cast<size_t>(y * width + x)] = static_cast<std::uint8_t>(x + 11 * y);
+        for (int x = 0; x < width; ++x)
+            levels[static_cast<size_t>(y * width + x)] = static_cast<std::uint8_t>(x + 11 * y);
     const QByteArray jpeg = referenceGreyJpeg(levels, width, height);
     ASSERT_EQ(componentCount(jpeg), 1);
     const QImage reference = quantizedGreyReference(jpeg);
@@ -167,8 +168,8 @@ QByteArray pngChunk(const char* type, const QByteArray& data) {
     };
     put32(static_cast<std::uint32_t>(data.size()));
     chunk += body;
-    put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
-                                           static_cast<uInt>(body.size()))));
+    put32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()))));
     return chunk;
 }
 

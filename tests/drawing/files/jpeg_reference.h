@@ -110,8 +110,8 @@ inline QImage referenceDecodeRgb(const QByteArray& jpeg, J_DCT_METHOD method) {
         info.dct_method = method;
         info.do_fancy_upsampling = TRUE;
         jpeg_start_decompress(&info);
-        image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                       QImage::Format_RGB888);
+        image =
+            QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
         row.resize(info.output_width * 3);
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[1] = {row.data()};

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-
 // Smooth gradients with a few hard edges: JPEG keeps it close, and any swapped channel, flipped
 // row or shifted column shows.
 inline QImage testPattern(int width, int height) {

@@ -34,7 +34,8 @@ std::vector<HostileCase> truncations(const std::string& kind, const QByteArray& 
 std::vector<HostileCase> bitmapCases() {
     const QByteArray valid = bitmapFileOf(noisePattern(40, 30), false);
     const std::string invalid = "Bitmap image is not valid";
-    std::vector<HostileCase> cases = truncations("bmp", valid, invalid, {0, 1, 2, 13, 14, 30, 53, 54, 200, valid.size() - 200});
+    std::vector<HostileCase> cases =
+        truncations("bmp", valid, invalid, {0, 1, 2, 13, 14, 30, 53, 54, 200, valid.size() - 200});
     struct Field {
         int at;
         std::uint32_t value;
@@ -73,9 +74,9 @@ std::vector<HostileCase> pngCases(const QByteArray& valid) {
 std::vector<HostileCase> jpegCases(const QByteArray& valid) {
     std::vector<HostileCase> cases;
     cases.push_back({"jpeg empty", QByteArray(), jpegError(JERR_INPUT_EMPTY)});
-    for (qsizetype length : {qsizetype{1}, qsizetype{2}, qsizetype{100}, qsizetype{400}, valid.size() / 2, valid.size() - 2})
-        cases.push_back({"jpeg truncated to " + std::to_string(length), valid.left(length),
-                         jpegError(JWRN_JPEG_EOF)});
+    for (qsizetype length :
+         {qsizetype{1}, qsizetype{2}, qsizetype{100}, qsizetype{400}, valid.size() / 2, valid.size() - 2})
+        cases.push_back({"jpeg truncated to " + std::to_string(length), valid.left(length), jpegError(JWRN_JPEG_EOF)});
     cases.push_back({"jpeg with BMP magic", QByteArray("BM") + valid.mid(2), jpegError(JERR_NO_SOI)});
     cases.push_back({"jpeg 30000 x 30000", withJpegSize(valid, 30000, 30000), jpegError(JERR_IMAGE_TOO_BIG)});
     cases.push_back({"jpeg 65535 x 65535 (byte count overflows)", withJpegSize(valid, 65535, 65535),
@@ -104,8 +105,7 @@ TEST_F(PictureFiles, HostileFilesAreRefusedWithTheReadersMessage) {
             const std::string message = messageOf(path(kind.name));
             if (c.message == "<any JPEG error>")
                 EXPECT_TRUE(message.starts_with("JPEG error #")) << c.label << ": " << message;
-            else
-                EXPECT_EQ(message, c.message) << c.label;
+            else EXPECT_EQ(message, c.message) << c.label;
         }
 }
 

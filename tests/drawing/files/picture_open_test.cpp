@@ -92,8 +92,11 @@ TEST_F(PictureOpen, OnlyRegularFilesAreReadAndTheMessageNamesTheFile) {
     const struct {
         const char* name;
         const char* kind;
-    } cases[] = {{"pipe.bmp", "a pipe"},     {"zero.jpg", "a device"}, {"null.png", "a device"},
-                 {"folder.bmp", "a folder"}, {"socket.jpg", "a socket"}};
+    } cases[] = {{"pipe.bmp", "a pipe"},
+                 {"zero.jpg", "a device"},
+                 {"null.png", "a device"},
+                 {"folder.bmp", "a folder"},
+                 {"socket.jpg", "a socket"}};
     for (const auto& c : cases) {
         PipeRescuer rescuer(QFile::encodeName(path("pipe.bmp")));
         EXPECT_EQ(messageOf(path(c.name)),
@@ -141,9 +144,9 @@ TEST_F(PictureOpen, JpegScansBeyondTheLimitAreRefused) {
         file.write(jpeg);
         file.close();
         if (c.accepted)
-            EXPECT_EQ(doodle::readPicture(path("scans.jpg")).toImage(), referenceDecodeRgb(jpeg, JDCT_FLOAT)) << c.scans;
-        else
-            EXPECT_EQ(messageOf(path("scans.jpg")), "JPEG error: more than 500 scans") << c.scans;
+            EXPECT_EQ(doodle::readPicture(path("scans.jpg")).toImage(), referenceDecodeRgb(jpeg, JDCT_FLOAT))
+                << c.scans;
+        else EXPECT_EQ(messageOf(path("scans.jpg")), "JPEG error: more than 500 scans") << c.scans;
     }
 }
 

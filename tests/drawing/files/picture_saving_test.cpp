@@ -38,10 +38,20 @@ TEST(PictureFileNames, JpegNamesByTheLastDotOfTheFileNameIgnoringCase) {
         const char* path;
         bool jpeg;
     } cases[] = {
-        {"a.jpg", true},          {"a.JPG", true},        {"a.Jpeg", true},      {"/tmp/x/a.jpeg", true},
-        {"a.bmp.jpg", true},      {".jpg", true},         {"a.jpg.bmp", false},  {"a.jpe", false},
-        {"a.jpgx", false},        {"jpg", false},         {"a.", false},         {"photo.jpg/a", false},
-        {"/dir.jpg/picture", false}, {"a.png", false},
+        {"a.jpg", true},
+        {"a.JPG", true},
+        {"a.Jpeg", true},
+        {"/tmp/x/a.jpeg", true},
+        {"a.bmp.jpg", true},
+        {".jpg", true},
+        {"a.jpg.bmp", false},
+        {"a.jpe", false},
+        {"a.jpgx", false},
+        {"jpg", false},
+        {"a.", false},
+        {"photo.jpg/a", false},
+        {"/dir.jpg/picture", false},
+        {"a.png", false},
     };
     for (const auto& c : cases) EXPECT_EQ(doodle::isJpegFileName(c.path), c.jpeg) << c.path;
 }
@@ -90,10 +100,8 @@ TEST_F(PictureFiles, EachNameReceivesItsFormatAndReadsBackExactly) {
         bool readBack;  // a name the readers take
     } cases[] = {
         {"odd.bmp", noisePattern(37, 23), BMP, true},  // odd width: rows need padding
-        {"palette.bmp", greyPalettePicture(), BMP, true},
-        {"a.png", noisePattern(31, 17), PNG, true},
-        {"b.PNG", noisePattern(31, 17), PNG, true},
-        {"a.tif", testPattern(8, 8), BMP, false},
+        {"palette.bmp", greyPalettePicture(), BMP, true}, {"a.png", noisePattern(31, 17), PNG, true},
+        {"b.PNG", noisePattern(31, 17), PNG, true},       {"a.tif", testPattern(8, 8), BMP, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +159,8 @@ TEST_F(PictureFiles, JpegEncodingMatchesLibjpegAtQualityNinetyWithTheFloatDct) {
     const EncodedRgb integerDct = referenceEncode(original, JDCT_ISLOW);
     ASSERT_TRUE(floatDct.ok && integerDct.ok);
     ASSERT_NE(floatDct.bytes, integerDct.bytes);
-    EXPECT_TRUE(written == floatDct.bytes) << written.size() << " bytes written, " << floatDct.bytes.size() << " expected";
+    EXPECT_TRUE(written == floatDct.bytes)
+        << written.size() << " bytes written, " << floatDct.bytes.size() << " expected";
     EXPECT_GE(written.indexOf(QByteArray("\xff\xc0", 2)), 0);  // baseline frame
     EXPECT_LT(written.indexOf(QByteArray("\xff\xc2", 2)), 0);  // no progressive frame
 }
@@ -279,8 +288,8 @@ TEST_F(PictureFiles, ASaveKeepsTheOldFilesPermissions) {
         writePicture(testPattern(8, 8), path(name));
         ASSERT_TRUE(QFile::setPermissions(path(name), ownerOnly));
         writePicture(noisePattern(9, 9), path(name));
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const QFileDevice::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         const QFileDevice::Permissions now = QFile::permissions(path(name));
         EXPECT_TRUE(now.testFlags(ownerOnly)) << name.toStdString();
         EXPECT_FALSE(now & others) << name.toStdString();
@@ -368,8 +377,9 @@ TEST_F(PictureFiles, ASaveWritesInPlaceOnlyWhereTheFolderAllowsNoNewFile) {
         // The new file is shorter than the old one: nothing of the old may be left at its end.
         EXPECT_TRUE(readBytes(target) == expected) << name.toStdString();
         const QString absent = QDir(locked).filePath("new-" + name);
-        EXPECT_TRUE(saveAsUnprivileged([&] { writePicture(next, absent); })
-                        .starts_with("Cannot create file " + absent.toStdString()))
+        EXPECT_TRUE(saveAsUnprivileged([&] {
+                        writePicture(next, absent);
+                    }).starts_with("Cannot create file " + absent.toStdString()))
             << name.toStdString();
         ASSERT_TRUE(QFile::setPermissions(locked, openFolder));
     }

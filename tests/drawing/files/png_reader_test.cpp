@@ -27,8 +27,9 @@ QImage qtReading(const QString& path) {
     QImageReader reader(path, "png");
     reader.setAutoTransform(false);
     QImage image = reader.read();
-    return image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32).convertToFormat(
-        QImage::Format_RGB888);
+    return image.convertToFormat(QImage::Format_ARGB32)
+        .convertToFormat(QImage::Format_RGB32)
+        .convertToFormat(QImage::Format_RGB888);
 }
 
 bool encodeInterlaced(png_structp png, png_infop info, FILE* out, const QImage& rgb, png_bytepp rows) {

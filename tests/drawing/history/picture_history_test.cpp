@@ -135,18 +135,24 @@ TEST(PictureHistory, TheSavedStateIsFollowedUntilItCannotBeReached) {
     };
     const Rect small{0, 0, 4, 4};
     const Case cases[] = {
-        {"undo and redo past it", PictureHistory::defaultBudget, [](Fixture& f) {
+        {"undo and redo past it", PictureHistory::defaultBudget,
+         [](Fixture& f) {
              f.step({0, 0, 4, 4}, 7);
              f.history.undo(f.picture);
              f.history.undo(f.picture);
-         }, true},
-        {"dropped by the bound", 2 * bytesOf(small), [](Fixture& f) {
+         },
+         true},
+        {"dropped by the bound", 2 * bytesOf(small),
+         [](Fixture& f) {
              for (std::uint32_t seed : {7u, 8u, 9u}) f.step({0, 0, 4, 4}, seed);
-         }, false},
-        {"on a branch a new change dropped", PictureHistory::defaultBudget, [](Fixture& f) {
+         },
+         false},
+        {"on a branch a new change dropped", PictureHistory::defaultBudget,
+         [](Fixture& f) {
              f.history.undo(f.picture);
              f.step({0, 0, 4, 4}, 9);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         Fixture f(c.budget);

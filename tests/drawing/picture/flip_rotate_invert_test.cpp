@@ -20,14 +20,15 @@ struct Size {
 const Size sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {4, 6}, {5, 3}, {33, 65}, {70, 40}, {64, 64}};
 
 // Rectangles within a 9 x 7 picture: all of it, inside, at each edge, and reaching past them.
-const Rect rects[] = {{0, 0, 9, 7}, {2, 1, 6, 5}, {0, 0, 3, 7}, {6, 0, 9, 7}, {0, 5, 9, 7},
+const Rect rects[] = {{0, 0, 9, 7}, {2, 1, 6, 5},   {0, 0, 3, 7},   {6, 0, 9, 7}, {0, 5, 9, 7},
                       {3, 3, 4, 4}, {-4, -2, 5, 3}, {5, 4, 20, 20}, {0, 0, 0, 0}};
 
 bool inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // What each operation makes of pixel (x, y) inside the clipped rectangle r.
 Bitmap expected(const Bitmap& before, Rect r, int kind) {
-    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, before.width()), std::min(r.bottom, before.height())};
+    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, before.width()),
+         std::min(r.bottom, before.height())};
     Bitmap after = before;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x) {
@@ -52,7 +53,8 @@ TEST(FlipInvert, WholePicturesOfEverySizeAndTwiceIsIdentity) {
             Bitmap picture = before;
             const Rect all{0, 0, s.width, s.height};
             apply(picture, all, kind);
-            EXPECT_EQ(picture, expected(before, all, kind)) << "operation " << kind << " on " << s.width << "x" << s.height;
+            EXPECT_EQ(picture, expected(before, all, kind))
+                << "operation " << kind << " on " << s.width << "x" << s.height;
             apply(picture, all, kind);
             EXPECT_EQ(picture, before) << "operation " << kind << " twice on " << s.width << "x" << s.height;
         }

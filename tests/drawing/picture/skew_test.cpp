@@ -49,7 +49,8 @@ TEST(Skew, FortyFiveDegreesShiftsOnePixelALine) {
 }
 
 TEST(Skew, TheSizeIsKnownBeforehandAlsoForSteepAngles) {
-    for (const SkewAngles a : {SkewAngles{30, 0}, SkewAngles{0, -60}, SkewAngles{10, 20}, SkewAngles{-89, 0}, SkewAngles{89, 89}}) {
+    for (const SkewAngles a :
+         {SkewAngles{30, 0}, SkewAngles{0, -60}, SkewAngles{10, 20}, SkewAngles{-89, 0}, SkewAngles{89, 89}}) {
         const Bitmap b = pattern(17, 9);
         const doodle::SkewedSize size = doodle::skewedSize(b.width(), b.height(), a);
         if (size.width * size.height > 1000000) continue;

@@ -17,7 +17,9 @@ struct Size {
     int width, height;
 };
 
-std::uint8_t channel(doodle::Colour c, int k) { return k == 0 ? doodle::redOf(c) : k == 1 ? doodle::greenOf(c) : doodle::blueOf(c); }
+std::uint8_t channel(doodle::Colour c, int k) {
+    return k == 0 ? doodle::redOf(c) : k == 1 ? doodle::greenOf(c) : doodle::blueOf(c);
+}
 
 TEST(Stretch, FullSizeIsTheSamePictureWithEitherFilter) {
     for (const Size s : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{6, 4}, Size{7, 5}})
@@ -37,7 +39,8 @@ TEST(Stretch, SmoothHalvingAveragesEachTwoByTwoBlockRoundingHalfUp) {
                     int sum = 2;
                     for (int dy = 0; dy < 2; ++dy)
                         for (int dx = 0; dx < 2; ++dx) sum += channel(before.pixel(2 * x + dx, 2 * y + dy), k);
-                    ASSERT_EQ(channel(half.pixel(x, y), k), sum / 4) << picturetest::sizeName(before) << " at " << x << "," << y;
+                    ASSERT_EQ(channel(half.pixel(x, y), k), sum / 4)
+                        << picturetest::sizeName(before) << " at " << x << "," << y;
                 }
     }
 }
@@ -70,8 +73,10 @@ TEST(Stretch, SmoothShrinkingIsTheAreaAverageWithinOneLevel) {
 TEST(Stretch, AFlatPictureStaysFlatAtAnySize) {
     const Bitmap flat(9, 5, doodle::rgb(200, 13, 77));
     for (const Size out : {Size{4, 3}, Size{23, 17}, Size{1, 1}, Size{9, 11}, Size{2, 5}}) {
-        EXPECT_EQ(doodle::stretched(flat, out.width, out.height, StretchFilter::smooth), Bitmap(out.width, out.height, doodle::rgb(200, 13, 77)));
-        EXPECT_EQ(doodle::stretched(flat, out.width, out.height, StretchFilter::nearest), Bitmap(out.width, out.height, doodle::rgb(200, 13, 77)));
+        EXPECT_EQ(doodle::stretched(flat, out.width, out.height, StretchFilter::smooth),
+                  Bitmap(out.width, out.height, doodle::rgb(200, 13, 77)));
+        EXPECT_EQ(doodle::stretched(flat, out.width, out.height, StretchFilter::nearest),
+                  Bitmap(out.width, out.height, doodle::rgb(200, 13, 77)));
     }
 }
 
@@ -81,7 +86,8 @@ TEST(Stretch, NearestTakesThePixelUnderEachCentre) {
         const Bitmap result = doodle::stretched(before, out.width, out.height, StretchFilter::nearest);
         for (int y = 0; y < out.height; ++y)
             for (int x = 0; x < out.width; ++x)
-                ASSERT_EQ(result.pixel(x, y), before.pixel((2 * x + 1) * 5 / (2 * out.width), (2 * y + 1) * 3 / (2 * out.height)))
+                ASSERT_EQ(result.pixel(x, y),
+                          before.pixel((2 * x + 1) * 5 / (2 * out.width), (2 * y + 1) * 3 / (2 * out.height)))
                     << out.width << "x" << out.height << " at " << x << "," << y;
     }
 }
@@ -100,8 +106,8 @@ TEST(Stretch, SmoothGrowingLiesBetweenNeighbours) {
 }
 
 TEST(Stretch, WeightsSumToOneAndStayInsideTheSource) {
-    for (const Size axis : {Size{1, 1}, Size{1, 5}, Size{5, 1}, Size{2, 1}, Size{3, 2}, Size{7, 3}, Size{100, 3}, Size{8000, 4000},
-                            Size{3, 7}, Size{2, 1000}}) {
+    for (const Size axis : {Size{1, 1}, Size{1, 5}, Size{5, 1}, Size{2, 1}, Size{3, 2}, Size{7, 3}, Size{100, 3},
+                            Size{8000, 4000}, Size{3, 7}, Size{2, 1000}}) {
         const doodle::AxisWeights w = doodle::smoothWeights(axis.width, axis.height);
         ASSERT_EQ(w.first.size(), std::size_t(axis.height));
         for (std::size_t i = 0; i < w.first.size(); ++i) {
@@ -123,8 +129,10 @@ TEST(Stretch, TheHalvingPathGivesTheGeneralRoutinesPixels) {
         Bitmap noisy(s.width, s.height);
         std::uint32_t state = 7u * std::uint32_t(s.width) + std::uint32_t(s.height);
         for (int y = 0; y < s.height; ++y)
-            for (int i = 0; i < s.width * 3; ++i) noisy.row(y)[i] = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
-        EXPECT_EQ(doodle::halved(noisy), doodle::smoothStretch(noisy, s.width / 2, s.height / 2)) << picturetest::sizeName(noisy);
+            for (int i = 0; i < s.width * 3; ++i)
+                noisy.row(y)[i] = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+        EXPECT_EQ(doodle::halved(noisy), doodle::smoothStretch(noisy, s.width / 2, s.height / 2))
+            << picturetest::sizeName(noisy);
     }
 }
 

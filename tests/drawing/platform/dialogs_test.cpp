@@ -101,19 +101,17 @@ TEST(FileDialogTest, DefaultExtensionIsAddedOnlyToNamesWithout) {
         const char* name;
         const char* expected;
     };
-    const Case cases[] = {{"/tmp/picture", "/tmp/picture.jpg"},
-                          {"/tmp/picture.bmp", "/tmp/picture.bmp"},
-                          {"/tmp/picture.JPG", "/tmp/picture.JPG"},
-                          {"/tmp/dir.d/picture", "/tmp/dir.d/picture.jpg"},
-                          {"/tmp/picture.", "/tmp/picture.jpg"},
-                          {"", ""}};
+    const Case cases[] = {{"/tmp/picture", "/tmp/picture.jpg"},     {"/tmp/picture.bmp", "/tmp/picture.bmp"},
+                          {"/tmp/picture.JPG", "/tmp/picture.JPG"}, {"/tmp/dir.d/picture", "/tmp/dir.d/picture.jpg"},
+                          {"/tmp/picture.", "/tmp/picture.jpg"},    {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(doodle::withDefaultExtension(c.name, "jpg"), c.expected) << c.name;
     EXPECT_EQ(doodle::withDefaultExtension("/tmp/picture", ""), "/tmp/picture");
 }
 
 TEST(FileDialogTest, FilterTextBecomesQtNameFilters) {
-    EXPECT_EQ(doodle::qtNameFilters("Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"),
-              (QStringList{"Jpeg files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
+    EXPECT_EQ(
+        doodle::qtNameFilters("Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"),
+        (QStringList{"Jpeg files (*.jpg *.jpeg)", "Bitmap files (*.bmp)", "All files (*)"}));
     EXPECT_EQ(doodle::qtNameFilters("Pictures|*.png;;*.gif"), QStringList{"Pictures (*.png *.gif)"});
     // "*.*" means every file, also one without an extension, which Qt's "*.*" would hide.
     EXPECT_EQ(doodle::qtNameFilters("Everything|*.*;*.bmp"), QStringList{"Everything (* *.bmp)"});
@@ -188,8 +186,9 @@ TEST(FileDialogTest, RealSaveDialogGivesATypedNameTheChosenTypesExtension) {
     const QString folder = QDir::tempPath();
     for (const Case& c : cases) {
         FileDialog dialog(c.kind);
-        dialog.Filter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
-                        "PNG files (*.png)|*.png";
+        dialog.Filter =
+            "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+            "PNG files (*.png)|*.png";
         dialog.DefaultExt = "jpg";
         QTimer::singleShot(0, [&] {
             auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -206,11 +205,11 @@ TEST(FileDialogTest, RealSaveDialogGivesATypedNameTheChosenTypesExtension) {
 }
 
 TEST(FileDialogTest, FilterEntriesNameTheirExtension) {
-    const QString filter = "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
-                           "PNG files (*.png)|*.png|Some|*.b?p|Broken";
+    const QString filter =
+        "Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*|"
+        "PNG files (*.png)|*.png|Some|*.b?p|Broken";
     const char* const expected[] = {"", "jpg", "bmp", "", "png", "", "", ""};
-    for (int index = 0; index < 8; ++index)
-        EXPECT_EQ(doodle::filterExtension(filter, index), expected[index]) << index;
+    for (int index = 0; index < 8; ++index) EXPECT_EQ(doodle::filterExtension(filter, index), expected[index]) << index;
 }
 
 TEST(FileDialogTest, RealDialogCancelledReturnsFalse) {

@@ -28,8 +28,9 @@ QString validationErrors(const QString& path) {
     validate.start("desktop-file-validate", {path});
     if (!validate.waitForFinished(30000)) return "desktop-file-validate did not finish";
     const QString output = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
-    return validate.exitCode() == 0 && !output.contains("error") ? QString() : output + " (exit code " +
-                                                                                    QString::number(validate.exitCode()) + ")";
+    return validate.exitCode() == 0 && !output.contains("error")
+               ? QString()
+               : output + " (exit code " + QString::number(validate.exitCode()) + ")";
 }
 
 // Reads an Exec value back into its arguments by the Desktop Entry rules, written here from
@@ -39,8 +40,11 @@ QStringList execArguments(const QString& value) {
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            unescaped += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t')
-                       : next == 'r' ? QChar('\r') : next;
+            unescaped += next == 's'   ? QChar(' ')
+                         : next == 'n' ? QChar('\n')
+                         : next == 't' ? QChar('\t')
+                         : next == 'r' ? QChar('\r')
+                                       : next;
         } else {
             unescaped += value[i];
         }
@@ -98,9 +102,11 @@ protected:
         for (const char* sub : {"data", "config"}) {
             QDir base(dir.filePath(sub));
             if (!base.exists()) continue;
-            for (const QFileInfo& info : base.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) found << info.filePath();
+            for (const QFileInfo& info : base.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+                found << info.filePath();
             for (const QString& d : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                for (const QFileInfo& info : QDir(base.filePath(d)).entryInfoList(QDir::Files)) found << info.filePath();
+                for (const QFileInfo& info : QDir(base.filePath(d)).entryInfoList(QDir::Files))
+                    found << info.filePath();
         }
         return found;
     }
@@ -115,26 +121,28 @@ TEST_F(ProgramManagerTest, TheTwoCommandsKeepAValidMenuEntryInItsGroup) {
     EXPECT_TRUE(run("[AddItem(\"/opt/doodle/bin/doodlebox\",Doodlebox)]"));
     // An item starting this program says what the installed entry says (it has the same file
     // name, so the two show as one menu item) and takes a file to open.
-    EXPECT_EQ(fileBytes(entry()), "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
-                                  "GenericName=Raster drawing program\n"
-                                  "Comment=Draw lines, shapes and free-hand strokes on a picture\n"
-                                  "Icon=doodlebox\n"
-                                  "Categories=Graphics;2DGraphics;RasterGraphics;\n"
-                                  "MimeType=image/bmp;image/jpeg;image/png;\n"
-                                  "Exec=\"/opt/doodle/bin/doodlebox\" %f\nTerminal=false\n");
+    EXPECT_EQ(fileBytes(entry()),
+              "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
+              "GenericName=Raster drawing program\n"
+              "Comment=Draw lines, shapes and free-hand strokes on a picture\n"
+              "Icon=doodlebox\n"
+              "Categories=Graphics;2DGraphics;RasterGraphics;\n"
+              "MimeType=image/bmp;image/jpeg;image/png;\n"
+              "Exec=\"/opt/doodle/bin/doodlebox\" %f\nTerminal=false\n");
     EXPECT_EQ(fileBytes(directory()), "[Desktop Entry]\nType=Directory\nName=Doodlebox\n");
-    EXPECT_EQ(fileBytes(menu()), "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-                                 "<Menu>\n"
-                                 "  <Name>Applications</Name>\n"
-                                 "  <Menu>\n"
-                                 "    <Name>Doodlebox</Name>\n"
-                                 "    <Directory>doodlebox.directory</Directory>\n"
-                                 "    <Include>\n"
-                                 "      <Filename>doodlebox.desktop</Filename>\n"
-                                 "    </Include>\n"
-                                 "  </Menu>\n"
-                                 "</Menu>\n");
+    EXPECT_EQ(fileBytes(menu()),
+              "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+              "<Menu>\n"
+              "  <Name>Applications</Name>\n"
+              "  <Menu>\n"
+              "    <Name>Doodlebox</Name>\n"
+              "    <Directory>doodlebox.directory</Directory>\n"
+              "    <Include>\n"
+              "      <Filename>doodlebox.desktop</Filename>\n"
+              "    </Include>\n"
+              "  </Menu>\n"
+              "</Menu>\n");
     EXPECT_EQ(validationErrors(entry()), "");
     EXPECT_EQ(validationErrors(directory()), "");
 }
@@ -164,7 +172,8 @@ TEST_F(ProgramManagerTest, MalformedCommandsAreRefusedAndWriteNothing) {
         "[CreateGroup(Doodlebox)",
         "[DeleteGroup(Doodlebox)]",
         "[CreateGroup(***)]",
-        "[CreateGroup(Doodle\x01" "box)]",
+        "[CreateGroup(Doodle\x01"
+        "box)]",
         "[AddItem(\"relative/doodlebox\",Doodlebox)]",
         "[AddItem(\"/bin/doodlebox\")]",
         "[AddItem(\"/bin/doodlebox\",)]",
@@ -198,8 +207,9 @@ TEST_F(ProgramManagerTest, UnchangedFilesAreNotRewritten) {
 
 TEST_F(ProgramManagerTest, AnotherProgramsItemGetsAPlainEntry) {
     EXPECT_TRUE(run("[AddItem(\"/usr/bin/other-tool\",Doodlebox)]"));
-    EXPECT_EQ(fileBytes(entry()), "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
-                                  "Exec=\"/usr/bin/other-tool\"\nTerminal=false\n");
+    EXPECT_EQ(fileBytes(entry()),
+              "[Desktop Entry]\nType=Application\nName=Doodlebox\n"
+              "Exec=\"/usr/bin/other-tool\"\nTerminal=false\n");
 }
 
 TEST_F(ProgramManagerTest, FoldersThatCannotBeWrittenAreSilent) {

@@ -14,11 +14,11 @@ TEST(ScreenPlacementTest, CentredWithinTheAvailableAreaAndNeverBeforeItsTopLeft)
     };
     const Case cases[] = {
         {{745, 526}, {0, 0, 1280, 1024}, {267, 249}},
-        {{745, 526}, {0, 30, 1280, 994}, {267, 264}},     // a panel along the top
+        {{745, 526}, {0, 30, 1280, 994}, {267, 264}},      // a panel along the top
         {{745, 526}, {1280, 0, 1920, 1080}, {1867, 277}},  // the second of two screens
         {{745, 526}, {-1280, 0, 1280, 1024}, {-1013, 249}},
-        {{1490, 1052}, {0, 0, 640, 512}, {0, 0}},          // doubled on a small screen: top left
-        {{1490, 300}, {0, 24, 640, 488}, {0, 118}},        // too wide only: centred in height
+        {{1490, 1052}, {0, 0, 640, 512}, {0, 0}},    // doubled on a small screen: top left
+        {{1490, 300}, {0, 24, 640, 488}, {0, 118}},  // too wide only: centred in height
         {{300, 1052}, {0, 0, 640, 512}, {170, 0}},
         {{640, 512}, {0, 0, 640, 512}, {0, 0}},
     };

@@ -85,8 +85,8 @@ TEST(Bitmap, ToImageGivesTheSamePixelsInRgb888) {
 TEST(Bitmap, FromImageAcceptsEveryCommonFormat) {
     const Bitmap source = testing::noise(9, 6, 4);
     const QImage rgb = source.toImage();
-    for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32,
-                                  QImage::Format_ARGB32_Premultiplied}) {
+    for (QImage::Format format :
+         {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(int(format));
         EXPECT_EQ(Bitmap::fromImage(rgb.convertToFormat(format)), source);
     }

@@ -18,14 +18,12 @@
 namespace doodle {
 namespace {
 
-
 struct Drag {
     int x1, y1, x2, y2;
 };
 
 // Inside the picture, across its left and bottom edges, and a thin sliver.
 const Drag drags[] = {{6, 5, 41, 33}, {-13, 22, 30, 55}, {44, 2, 40, 37}, {20, 30, 21, 10}};
-
 
 // A free-hand stroke: each segment is one figure of its own.
 const std::vector<Point> stroke = {{3, 4}, {9, 6}, {15, 14}, {15, 20}, {8, 30}, {30, 33}, {46, 10}, {52, 12}};
@@ -101,7 +99,8 @@ TEST(CanvasRubberBand, DragLeavesNoTraceAndReportsEveryChange) {
             canvas.setBrush({colours::yellow, BrushStyle::bsSolid});
             const Point start{30, 20};
             Point last = start;
-            for (Point next : {Point{31, 22}, Point{45, 30}, Point{70, 50}, Point{-5, 40}, Point{10, -9}, Point{33, 21}}) {
+            for (Point next :
+                 {Point{31, 22}, Point{45, 30}, Point{70, 50}, Point{-5, 40}, Point{10, -9}, Point{33, 21}}) {
                 const Bitmap before = bitmap;
                 drawToolShape(canvas, tool, start, last);
                 drawToolShape(canvas, tool, start, next);
@@ -118,14 +117,17 @@ TEST(CanvasRubberBand, DragLeavesNoTraceAndReportsEveryChange) {
 std::string combinationName(const ::testing::TestParamInfo<Combination>& info) {
     static const char* tools[] = {"Line", "Rectangle", "Ellipse", "RoundRect", "RectSelect", "FreeHand"};
     static const char* pens[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"};
-    static const char* brushes[] = {"Solid", "Clear", "BDiagonal", "FDiagonal", "Cross", "DiagCross", "Vertical", "Horizontal"};
+    static const char* brushes[] = {"Solid", "Clear",     "BDiagonal", "FDiagonal",
+                                    "Cross", "DiagCross", "Vertical",  "Horizontal"};
     const auto [tool, pen, brush, w] = info.param;
-    return std::string(tools[int(tool)]) + "_Pen" + pens[int(pen)] + "_Brush" + brushes[int(brush)] + "_Width" + std::to_string(w);
+    return std::string(tools[int(tool)]) + "_Pen" + pens[int(pen)] + "_Brush" + brushes[int(brush)] + "_Width" +
+           std::to_string(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryToolPenBrushAndWidth, CanvasNotXor,
-    ::testing::Combine(::testing::Values(TPadTool::ptLine, TPadTool::ptRectangle, TPadTool::ptEllipse, TPadTool::ptRoundRect, TPadTool::ptFreeForm),
+    ::testing::Combine(::testing::Values(TPadTool::ptLine, TPadTool::ptRectangle, TPadTool::ptEllipse,
+                                         TPadTool::ptRoundRect, TPadTool::ptFreeForm),
                        ::testing::Values(PenStyle::psSolid, PenStyle::psDash, PenStyle::psDot, PenStyle::psDashDot,
                                          PenStyle::psDashDotDot),
                        ::testing::Values(BrushStyle::bsSolid, BrushStyle::bsClear, BrushStyle::bsBDiagonal,

@@ -37,7 +37,11 @@ public:
 
     void draw(Canvas& c, int figure, const int (&p)[6]) {
         switch (figure) {
-            case 0: c.moveTo(p[0], p[1]); c.lineTo(p[2], p[3]); c.lineTo(p[4], p[5]); break;
+            case 0:
+                c.moveTo(p[0], p[1]);
+                c.lineTo(p[2], p[3]);
+                c.lineTo(p[4], p[5]);
+                break;
             case 1: c.rectangle(p[0], p[1], p[2], p[3]); break;
             case 2: c.ellipse(p[0], p[1], p[2], p[3]); break;
             default: c.roundRect(p[0], p[1], p[2], p[3], p[4] % 64, p[5] % 64); break;
@@ -67,8 +71,8 @@ TEST(CanvasRandom, EveryFigureDrawnTwiceInNotXorRestoresThePicture) {
         g.draw(canvas, figure, p);
         changedSomething += picture == before ? 0 : 1;
         g.draw(canvas, figure, p);
-        ASSERT_EQ(picture, before) << "figure " << figure << " round " << round << " at " << p[0] << "," << p[1]
-                                   << " " << p[2] << "," << p[3] << " width " << canvas.pen().width;
+        ASSERT_EQ(picture, before) << "figure " << figure << " round " << round << " at " << p[0] << "," << p[1] << " "
+                                   << p[2] << "," << p[3] << " width " << canvas.pen().width;
     }
     EXPECT_GT(changedSomething, 300);
 }

@@ -31,15 +31,13 @@ const std::vector<AllowedDifference> allowedDifferences = {
 
 bool isAllowed(const std::string& fixture, int x, int y) {
     for (const AllowedDifference& allowed : allowedDifferences)
-        if (allowed.fixture == fixture && x >= allowed.area.left && x < allowed.area.right &&
-            y >= allowed.area.top && y < allowed.area.bottom)
+        if (allowed.fixture == fixture && x >= allowed.area.left && x < allowed.area.right && y >= allowed.area.top &&
+            y < allowed.area.bottom)
             return true;
     return false;
 }
 
-QStringList fixtureNames() {
-    return QDir(TEST_DATA_DIR "/reference").entryList({"*.txt"}, QDir::Files, QDir::Name);
-}
+QStringList fixtureNames() { return QDir(TEST_DATA_DIR "/reference").entryList({"*.txt"}, QDir::Files, QDir::Name); }
 
 TEST(CanvasReference, EveryScriptDrawsItsReferencePicture) {
     const QStringList names = fixtureNames();

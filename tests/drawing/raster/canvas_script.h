@@ -35,12 +35,14 @@ Style styleNamed(const std::map<std::string, Style>& styles, const std::string& 
 }
 
 inline Bitmap replayScript(std::istream& script) {
-    static const std::map<std::string, PenStyle> penStyles = {
-        {"solid", PenStyle::psSolid}, {"dash", PenStyle::psDash}, {"dot", PenStyle::psDot},
-        {"dashdot", PenStyle::psDashDot}, {"dashdotdot", PenStyle::psDashDotDot}};
+    static const std::map<std::string, PenStyle> penStyles = {{"solid", PenStyle::psSolid},
+                                                              {"dash", PenStyle::psDash},
+                                                              {"dot", PenStyle::psDot},
+                                                              {"dashdot", PenStyle::psDashDot},
+                                                              {"dashdotdot", PenStyle::psDashDotDot}};
     static const std::map<std::string, BrushStyle> brushStyles = {
-        {"solid", BrushStyle::bsSolid}, {"bdiag", BrushStyle::bsBDiagonal}, {"fdiag", BrushStyle::bsFDiagonal},
-        {"cross", BrushStyle::bsCross}, {"diagcross", BrushStyle::bsDiagCross}, {"vert", BrushStyle::bsVertical},
+        {"solid", BrushStyle::bsSolid},      {"bdiag", BrushStyle::bsBDiagonal},     {"fdiag", BrushStyle::bsFDiagonal},
+        {"cross", BrushStyle::bsCross},      {"diagcross", BrushStyle::bsDiagCross}, {"vert", BrushStyle::bsVertical},
         {"horiz", BrushStyle::bsHorizontal}, {"clear", BrushStyle::bsClear}};
     Bitmap bitmap(64, 64);
     Canvas canvas(bitmap);

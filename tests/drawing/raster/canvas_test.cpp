@@ -32,73 +32,111 @@ void clearBrush(Canvas& c) { c.brush().style = BrushStyle::bsClear; }
 std::vector<FigureCase> figureCases() {
     return {
         {"horizontal line stops before its end point", 8, 3,
-         [](Canvas& c) { c.moveTo(1, 1); c.lineTo(5, 1); },
+         [](Canvas& c) {
+             c.moveTo(1, 1);
+             c.lineTo(5, 1);
+         },
          rows("........", ".####...", "........")},
         {"line drawn right to left stops before its end point", 8, 3,
-         [](Canvas& c) { c.moveTo(5, 1); c.lineTo(1, 1); },
+         [](Canvas& c) {
+             c.moveTo(5, 1);
+             c.lineTo(1, 1);
+         },
          rows("........", "..####..", "........")},
         {"vertical line", 4, 6,
-         [](Canvas& c) { c.moveTo(2, 0); c.lineTo(2, 4); },
+         [](Canvas& c) {
+             c.moveTo(2, 0);
+             c.lineTo(2, 4);
+         },
          rows("..#.", "..#.", "..#.", "..#.", "....", "....")},
         {"diagonal line", 6, 6,
-         [](Canvas& c) { c.moveTo(0, 0); c.lineTo(4, 4); },
+         [](Canvas& c) {
+             c.moveTo(0, 0);
+             c.lineTo(4, 4);
+         },
          rows("#.....", ".#....", "..#...", "...#..", "......", "......")},
         {"shallow line steps to the nearest row", 8, 4,
-         [](Canvas& c) { c.moveTo(0, 0); c.lineTo(6, 2); },
+         [](Canvas& c) {
+             c.moveTo(0, 0);
+             c.lineTo(6, 2);
+         },
          rows("##......", "..###...", ".....#..", "........")},
         {"steep line steps to the nearest column", 5, 6,
-         [](Canvas& c) { c.moveTo(1, 0); c.lineTo(3, 5); },
+         [](Canvas& c) {
+             c.moveTo(1, 0);
+             c.lineTo(3, 5);
+         },
          rows(".#...", ".#...", "..#..", "..#..", "...#.", ".....")},
         {"line of no length paints nothing", 5, 5,
-         [](Canvas& c) { c.moveTo(2, 2); c.lineTo(2, 2); },
+         [](Canvas& c) {
+             c.moveTo(2, 2);
+             c.lineTo(2, 2);
+         },
          rows(".....", ".....", ".....", ".....", ".....")},
         {"rectangle excludes its right and bottom edges", 8, 6,
-         [](Canvas& c) { clearBrush(c); c.rectangle(2, 1, 6, 4); },
+         [](Canvas& c) {
+             clearBrush(c);
+             c.rectangle(2, 1, 6, 4);
+         },
          rows("........", "..####..", "..#..#..", "..####..", "........", "........")},
-        {"solid brush fills inside the outline", 8, 6,
-         [](Canvas& c) { c.rectangle(1, 1, 7, 5); },
+        {"solid brush fills inside the outline", 8, 6, [](Canvas& c) { c.rectangle(1, 1, 7, 5); },
          rows("........", ".######.", ".#rrrr#.", ".#rrrr#.", ".######.", "........")},
-        {"rectangle one pixel high is one row of outline", 8, 4,
-         [](Canvas& c) { c.rectangle(1, 2, 6, 3); },
+        {"rectangle one pixel high is one row of outline", 8, 4, [](Canvas& c) { c.rectangle(1, 2, 6, 3); },
          rows("........", "........", ".#####..", "........")},
         {"rectangle of no width paints nothing", 6, 6,
-         [](Canvas& c) { c.pen().width = 5; c.rectangle(3, 1, 3, 5); },
+         [](Canvas& c) {
+             c.pen().width = 5;
+             c.rectangle(3, 1, 3, 5);
+         },
          rows("......", "......", "......", "......", "......", "......")},
-        {"rectangle two by two is all outline", 4, 4,
-         [](Canvas& c) { c.rectangle(1, 1, 3, 3); },
+        {"rectangle two by two is all outline", 4, 4, [](Canvas& c) { c.rectangle(1, 1, 3, 3); },
          rows("....", ".##.", ".##.", "....")},
         {"wide outline is centred on the edge pixels, its corners the pen's own shape", 10, 9,
-         [](Canvas& c) { c.pen().width = 3; c.rectangle(2, 2, 8, 7); },
-         rows("..........", "..######..", ".########.", ".########.", ".###rr###.", ".########.",
-              ".########.", "..######..", "..........")},
+         [](Canvas& c) {
+             c.pen().width = 3;
+             c.rectangle(2, 2, 8, 7);
+         },
+         rows("..........", "..######..", ".########.", ".########.", ".###rr###.", ".########.", ".########.",
+              "..######..", "..........")},
         {"circle five across", 7, 7,
-         [](Canvas& c) { clearBrush(c); c.ellipse(1, 1, 6, 6); },
+         [](Canvas& c) {
+             clearBrush(c);
+             c.ellipse(1, 1, 6, 6);
+         },
          rows(".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", ".......")},
-        {"filled circle five across", 7, 7,
-         [](Canvas& c) { c.ellipse(1, 1, 6, 6); },
+        {"filled circle five across", 7, 7, [](Canvas& c) { c.ellipse(1, 1, 6, 6); },
          rows(".......", "..###..", ".#rrr#.", ".#rrr#.", ".#rrr#.", "..###..", ".......")},
-        {"ellipse in a one pixel box paints nothing", 3, 3,
-         [](Canvas& c) { c.ellipse(1, 1, 2, 2); },
+        {"ellipse in a one pixel box paints nothing", 3, 3, [](Canvas& c) { c.ellipse(1, 1, 2, 2); },
          rows("...", "...", "...")},
-        {"rectangle in a one pixel box paints nothing", 3, 3,
-         [](Canvas& c) { c.rectangle(1, 1, 2, 2); },
+        {"rectangle in a one pixel box paints nothing", 3, 3, [](Canvas& c) { c.rectangle(1, 1, 2, 2); },
          rows("...", "...", "...")},
-        {"ellipse two wide is all outline", 4, 6,
-         [](Canvas& c) { c.ellipse(1, 1, 3, 6); },
+        {"ellipse two wide is all outline", 4, 6, [](Canvas& c) { c.ellipse(1, 1, 3, 6); },
          rows("....", ".##.", ".##.", ".##.", ".##.", ".##.")},
         {"ellipse three wide stops short of its tips", 5, 10,
-         [](Canvas& c) { c.brush().style = BrushStyle::bsClear; c.ellipse(1, 1, 4, 9); },
+         [](Canvas& c) {
+             c.brush().style = BrushStyle::bsClear;
+             c.ellipse(1, 1, 4, 9);
+         },
          rows(".....", ".....", "..#..", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "..#..", ".....", ".....")},
         {"rounded rectangle cuts its corner pixels", 8, 6,
-         [](Canvas& c) { clearBrush(c); c.roundRect(0, 0, 8, 6, 4, 4); },
+         [](Canvas& c) {
+             clearBrush(c);
+             c.roundRect(0, 0, 8, 6, 4, 4);
+         },
          rows(".######.", "#......#", "#......#", "#......#", "#......#", ".######.")},
         {"rounded rectangle with no corner is a rectangle", 6, 4,
-         [](Canvas& c) { clearBrush(c); c.roundRect(0, 0, 6, 4, 0, 3); },
+         [](Canvas& c) {
+             clearBrush(c);
+             c.roundRect(0, 0, 6, 4, 0, 3);
+         },
          rows("######", "#....#", "#....#", "######")},
         {"hatched brush paints only its lines", 10, 10,
-         [](Canvas& c) { c.brush().style = BrushStyle::bsHorizontal; c.rectangle(0, 0, 10, 10); },
-         rows("##########", "#........#", "#........#", "#rrrrrrrr#", "#........#", "#........#",
-              "#........#", "#........#", "#........#", "##########")},
+         [](Canvas& c) {
+             c.brush().style = BrushStyle::bsHorizontal;
+             c.rectangle(0, 0, 10, 10);
+         },
+         rows("##########", "#........#", "#........#", "#rrrrrrrr#", "#........#", "#........#", "#........#",
+              "#........#", "#........#", "##########")},
     };
 }
 
@@ -133,13 +171,16 @@ TEST(CanvasLine, PolylinePaintsEachVertexOnce) {
     canvas.pen().mode = PenMode::pmNotXor;
     canvas.moveTo(1, 1);
     for (Point p : {Point{8, 1}, Point{8, 8}, Point{1, 8}, Point{1, 1}}) canvas.lineTo(p.x, p.y);
-    EXPECT_EQ(picture(bitmap), rows("..........", ".########.", ".#......#.", ".#......#.", ".#......#.",
-                                    ".#......#.", ".#......#.", ".#......#.", ".########.", ".........."));
+    EXPECT_EQ(picture(bitmap), rows("..........", ".########.", ".#......#.", ".#......#.", ".#......#.", ".#......#.",
+                                    ".#......#.", ".#......#.", ".########.", ".........."));
 }
 
 TEST(CanvasLine, WidthZeroDrawsLikeWidthOne) {
     const std::vector<std::function<void(Canvas&)>> figures = {
-        [](Canvas& c) { c.moveTo(2, 3); c.lineTo(27, 17); },
+        [](Canvas& c) {
+            c.moveTo(2, 3);
+            c.lineTo(27, 17);
+        },
         [](Canvas& c) { c.rectangle(3, 2, 25, 18); },
         [](Canvas& c) { c.ellipse(1, 1, 29, 19); },
         [](Canvas& c) { c.roundRect(2, 2, 28, 18, 9, 7); },
@@ -291,8 +332,10 @@ TEST(CanvasEllipse, WideOutlineIsCentredOnTheEdge) {
     canvas.setBrush({brushColour, BrushStyle::bsSolid});
     canvas.ellipse(10, 12, 41, 49);  // 31 x 37: middle column 25, middle row 30
     std::string middleRow, middleColumn;
-    for (int x = 0; x < 60; ++x) middleRow += bitmap.pixel(x, 30) == penColour ? '#' : bitmap.pixel(x, 30) == brushColour ? 'r' : '.';
-    for (int y = 0; y < 60; ++y) middleColumn += bitmap.pixel(25, y) == penColour ? '#' : bitmap.pixel(25, y) == brushColour ? 'r' : '.';
+    for (int x = 0; x < 60; ++x)
+        middleRow += bitmap.pixel(x, 30) == penColour ? '#' : bitmap.pixel(x, 30) == brushColour ? 'r' : '.';
+    for (int y = 0; y < 60; ++y)
+        middleColumn += bitmap.pixel(25, y) == penColour ? '#' : bitmap.pixel(25, y) == brushColour ? 'r' : '.';
     // Edges at 10 and 40 across, 12 and 48 down; each band reaches 2 pixels either side.
     EXPECT_EQ(middleRow, std::string(8, '.') + "#####" + std::string(25, 'r') + "#####" + std::string(17, '.'));
     EXPECT_EQ(middleColumn, std::string(10, '.') + "#####" + std::string(31, 'r') + "#####" + std::string(9, '.'));
@@ -314,7 +357,8 @@ TEST(CanvasFigures, PenWiderThanAnyPictureCoversIt) {
             canvas.setBrush({brushColour, BrushStyle::bsSolid});
             figure(canvas);
             for (int y = 0; y < 30; ++y)
-                for (int x = 0; x < 40; ++x) ASSERT_EQ(bitmap.pixel(x, y), penColour) << x << "," << y << " width " << width;
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(bitmap.pixel(x, y), penColour) << x << "," << y << " width " << width;
         }
 }
 

@@ -19,7 +19,8 @@ TEST(WideLine, WalkedRowsAreTheRowsFoundOneByOne) {
         return std::int64_t(std::uniform_int_distribution<int>(-60, 60)(rng));
     };
     for (int round = 0; round < 400; ++round) {
-        const std::int64_t x0 = coordinate(round), y0 = coordinate(round), x1 = coordinate(round), y1 = coordinate(round);
+        const std::int64_t x0 = coordinate(round), y0 = coordinate(round), x1 = coordinate(round),
+                           y1 = coordinate(round);
         const std::int64_t width = std::uniform_int_distribution<int>(2, round % 7 == 0 ? 300 : 24)(rng);
         SCOPED_TRACE(::testing::Message() << x0 << "," << y0 << " - " << x1 << "," << y1 << " width " << width);
         const WideLine line(x0, y0, x1, y1, width);

@@ -73,7 +73,8 @@ void expectStrokedOneByOne(const RoundedBox& box, std::int64_t width, Span rows,
             while (s < count && outline.span(y, s).end <= x) ++s;
             const bool ours = s < count && outline.span(y, s).begin <= x;
             const bool stroked = expected[std::size_t((y - rows.begin) * columns.length() + (x - columns.begin))];
-            if (ours != stroked && wrong++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << (stroked ? " missing" : " extra");
+            if (ours != stroked && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << (stroked ? " missing" : " extra");
         }
     }
 }
@@ -85,7 +86,8 @@ TEST(WideOutline, IsEveryStepStrokedOneByOne) {
         const std::int64_t w = between(1, round % 4 == 0 ? 90 : 40), h = between(1, round % 4 == 1 ? 90 : 40);
         const std::int64_t left = between(-20, 20), top = between(-20, 20);
         const bool ellipse = round % 3 == 0;
-        const RoundedBox box(left, top, left + w, top + h, ellipse ? w : between(1, int(w)), ellipse ? h : between(1, int(h)));
+        const RoundedBox box(left, top, left + w, top + h, ellipse ? w : between(1, int(w)),
+                             ellipse ? h : between(1, int(h)));
         const std::int64_t width = between(2, round % 5 == 0 ? 120 : 36);
         const Span all{-width - 30, 130 + width};
         // The whole figure, and pictures that cut through it.
@@ -98,7 +100,7 @@ TEST(WideOutline, IsEveryStepStrokedOneByOne) {
 // Columns are kept in 16, 32 or 64 bits by how far the figure and the picture spread.
 TEST(WideOutline, IsEveryStepStrokedOneByOneForFiguresOfAnySize) {
     const std::int64_t top = INT_MAX - 200;
-    const RoundedBox wide(-3000, 0, 5000, 90, 60, 44);  // wider than 16 bits hold
+    const RoundedBox wide(-3000, 0, 5000, 90, 60, 44);               // wider than 16 bits hold
     const RoundedBox huge(INT_MIN, top, INT_MAX, top + 90, 60, 44);  // wider than the int range
     for (const std::int64_t width : {2, 9, 30, 77}) {
         for (const RoundedBox& box : {wide, huge}) {

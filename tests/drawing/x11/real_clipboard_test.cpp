@@ -20,8 +20,9 @@ Bitmap pattern(int width, int height, int seed) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.setPixel(x, y, static_cast<doodle::Colour>(((x * 9 + seed) & 0xFF) << 16 | ((y * 3 + seed) & 0xFF) << 8 |
-                                                              ((x ^ y) & 0xFF)));
+            bitmap.setPixel(x, y,
+                            static_cast<doodle::Colour>(((x * 9 + seed) & 0xFF) << 16 | ((y * 3 + seed) & 0xFF) << 8 |
+                                                        ((x ^ y) & 0xFF)));
     return bitmap;
 }
 

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QToolButton>
 
-
 namespace {
 
 using doodle::Bitmap;
@@ -25,7 +24,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), WaitMs));
         Bitmap picture(1024, 768);
         for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x) picture.setPixel(x, y, static_cast<doodle::Colour>((x * 5) << 8 | (y & 0xFF)));
+            for (int x = 0; x < 1024; ++x)
+                picture.setPixel(x, y, static_cast<doodle::Colour>((x * 5) << 8 | (y & 0xFF)));
         form->imgDrawingPad->setPicture(picture);
     }
     // The keys go to whichever window has the X input focus, as from the keyboard.
@@ -59,7 +59,8 @@ TEST_F(RealKeyboardTest, EnabledEditItemsTakeTheirKeysFromThePenWidthField) {
     board().setText("something else");
     focusField("7");
     typeKeys("ctrl+c");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !board().image().isNull(); }, WaitMs)) << "Ctrl+C did not copy the selection";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !board().image().isNull(); }, WaitMs))
+        << "Ctrl+C did not copy the selection";
     EXPECT_EQ(Bitmap::fromImage(board().image()).width(), 98);
     EXPECT_EQ(form->Picture(), before);
 

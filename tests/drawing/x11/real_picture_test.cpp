@@ -21,7 +21,8 @@ using doodle::Bitmap;
 Bitmap pattern(int width, int height) {
     Bitmap b(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) b.setPixel(x, y, doodle::rgb(std::uint8_t(x * 4), std::uint8_t(y * 6), std::uint8_t(x ^ y)));
+        for (int x = 0; x < width; ++x)
+            b.setPixel(x, y, doodle::rgb(std::uint8_t(x * 4), std::uint8_t(y * 6), std::uint8_t(x ^ y)));
     return b;
 }
 
@@ -56,7 +57,8 @@ protected:
             *answered = true;
             // The keyboard focus goes to the dialog's window first, as a window manager gives it.
             const QString window = QString::number(dialog->winId());
-            QProcess::startDetached("xdotool", QStringList{"windowfocus", "--sync", window, "key", "--delay", "50"} + keys);
+            QProcess::startDetached("xdotool",
+                                    QStringList{"windowfocus", "--sync", window, "key", "--delay", "50"} + keys);
             QTimer::singleShot(WaitMs, watch, [] {
                 if (QWidget* still = QApplication::activeModalWidget()) still->close();
             });

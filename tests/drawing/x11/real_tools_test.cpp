@@ -37,7 +37,8 @@ protected:
     QStringList at(QPoint p) const {
         const Zoom z = form->imgDrawingPad->zoom();
         const int inside = z.num > z.den ? z.num / 2 : 0;
-        const QPoint global = form->imgDrawingPad->mapToGlobal(QPoint(z.toScreen(p.x()) + inside, z.toScreen(p.y()) + inside));
+        const QPoint global =
+            form->imgDrawingPad->mapToGlobal(QPoint(z.toScreen(p.x()) + inside, z.toScreen(p.y()) + inside));
         return {QString::number(global.x()), QString::number(global.y())};
     }
     void dragOnPicture(QPoint from, QPoint to) {
@@ -106,7 +107,8 @@ TEST_F(RealToolsTest, TypedTextLandsInsideItsBox) {
     dragOnPicture({100, 100}, {300, 130});
     ASSERT_TRUE(pictureSettles([&] { return form->TextPending() && form->TextBox1->hasFocus(); }));
     xdotool({"type", "--delay", "20", "Doodle"});
-    ASSERT_TRUE(pictureSettles([&] { return form->TextBox1->text() == "Doodle"; })) << form->TextBox1->text().toStdString();
+    ASSERT_TRUE(pictureSettles([&] { return form->TextBox1->text() == "Doodle"; }))
+        << form->TextBox1->text().toStdString();
     const QRect box = form->TextBox1->pictureBox();
     click(form->sbLine);  // another tool puts the text into the picture
     ASSERT_TRUE(pictureSettles([&] { return !form->TextPending(); }));

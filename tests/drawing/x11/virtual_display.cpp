@@ -54,10 +54,8 @@ VirtualDisplay::VirtualDisplay(const std::string& folder) : folder_(folder), aut
     if (server_ == 0) {
         // The server must not outlive the test program, however that ends.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (ready[1] == 3)
-            fcntl(3, F_SETFD, 0);
-        else
-            dup2(ready[1], 3);  // the copy is not closed on exec
+        if (ready[1] == 3) fcntl(3, F_SETFD, 0);
+        else dup2(ready[1], 3);  // the copy is not closed on exec
         const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (logFd >= 0) {
             dup2(logFd, 1);
@@ -78,7 +76,8 @@ VirtualDisplay::VirtualDisplay(const std::string& folder) : folder_(folder), aut
     pollfd wait{ready[0], POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadyTimeoutMs);
     while (number.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[16];
         const ssize_t got = read(ready[0], buffer, sizeof buffer);

@@ -46,7 +46,8 @@ TEST(AxiswarpCases, NearestNeighbourAtHalvesUnderEachPadMethod) {
         const char* pad;
         std::vector<double> expected;  // at x = 2.5 and x = -0.5, n = 4
     } cases[] = {
-        {"fill", {40, -1}}, {"replicate", {40, 10}}, {"bound", {40, 10}}, {"circular", {40, 40}}, {"symmetric", {40, 10}},
+        {"fill", {40, -1}},     {"replicate", {40, 10}}, {"bound", {40, 10}},
+        {"circular", {40, 40}}, {"symmetric", {40, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pad);
@@ -70,7 +71,11 @@ TEST(AxiswarpCases, NaNCoordinates) {
         SCOPED_TRACE(pad);
         WarpArgs w{pak::makeArray<double>({2, 2}, {1, 2, 3, 4}),
                    pak::makeArray<double>({3, 2}, {NaN, 1, 2, 1, NaN, 2}),
-                   row({1, 2}), row({1}), row({2, 2}), row({3}), pak::makeScalar(-7),
+                   row({1, 2}),
+                   row({1}),
+                   row({2, 2}),
+                   row({3}),
+                   pak::makeScalar(-7),
                    resampler(kernel(1, {1, 0}), pad)};
         const pak::CallResult r = w.call();
         ASSERT_TRUE(succeeded(r));
@@ -98,10 +103,11 @@ TEST(AxiswarpCases, KernelDescriptionsThatFallBackToNearestNeighbour) {
     sparse.push_back(pak::makeSparse(1, 2));
     std::vector<ArrayPtr> missing(2);
     missing[1] = row({1, 0});
-    ArrayPtr cases[] = {kernel(0, {1, 0}),   kernel(-1, {1, 0}), kernel(1, {1}),        kernel(NaN, {1, 0}),
-                        kernel(Inf, {1, 0}), cellOf(std::move(nonDouble)), cellOf(std::move(sparse)),
-                        cellOf(std::move(missing))};
-    for (ArrayPtr& K : cases) EXPECT_EQ(warpRamp(4, {1.25, 1.5}, std::move(K), "replicate"), (std::vector<double>{20, 30}));
+    ArrayPtr cases[] = {kernel(0, {1, 0}),         kernel(-1, {1, 0}),        kernel(1, {1}),
+                        kernel(NaN, {1, 0}),       kernel(Inf, {1, 0}),       cellOf(std::move(nonDouble)),
+                        cellOf(std::move(sparse)), cellOf(std::move(missing))};
+    for (ArrayPtr& K : cases)
+        EXPECT_EQ(warpRamp(4, {1.25, 1.5}, std::move(K), "replicate"), (std::vector<double>{20, 30}));
 }
 
 TEST(AxiswarpCases, PerDimensionKernels) {
@@ -109,8 +115,14 @@ TEST(AxiswarpCases, PerDimensionKernels) {
     std::vector<ArrayPtr> perDim;
     perDim.push_back(kernel(1, {1, 0}));
     perDim.push_back(emptyDouble());
-    WarpArgs w{pak::makeArray<double>({2, 2}, {1, 2, 3, 4}), pak::makeArray<double>({1, 2}, {1.5, 1.6}), row({1, 2}),
-               row({1}), row({2, 2}), row({1}), emptyDouble(), resampler(cellOf(std::move(perDim)), "fill")};
+    WarpArgs w{pak::makeArray<double>({2, 2}, {1, 2, 3, 4}),
+               pak::makeArray<double>({1, 2}, {1.5, 1.6}),
+               row({1, 2}),
+               row({1}),
+               row({2, 2}),
+               row({1}),
+               emptyDouble(),
+               resampler(cellOf(std::move(perDim)), "fill")};
     const pak::CallResult r = w.call();
     ASSERT_TRUE(succeeded(r));
     EXPECT_EQ(pak::values<double>(r.output()), (std::vector<double>{3.5}));
@@ -123,10 +135,20 @@ TEST(AxiswarpCases, IntegerConversion) {
         double fill;
         double expected;
     } cases[] = {
-        {qlUINT8_CLASS, 255.6, 255}, {qlUINT8_CLASS, -0.4, 0},   {qlUINT8_CLASS, 2.5, 3},      {qlUINT8_CLASS, NaN, 0},
-        {qlUINT8_CLASS, 300, 255},   {qlINT8_CLASS, -2.5, -3},   {qlINT8_CLASS, -0.4, 0},      {qlINT8_CLASS, 127.7, 127},
-        {qlINT8_CLASS, -128.2, -128}, {qlUINT32_CLASS, 4294967294.5, 4294967295.0}, {qlINT32_CLASS, -2147483648.6, -2147483648.0},
-        {qlLOGICAL_CLASS, 200.5, 201}, {qlINT16_CLASS, -3.5, -4}, {qlUINT16_CLASS, 65535.5, 65535},
+        {qlUINT8_CLASS, 255.6, 255},
+        {qlUINT8_CLASS, -0.4, 0},
+        {qlUINT8_CLASS, 2.5, 3},
+        {qlUINT8_CLASS, NaN, 0},
+        {qlUINT8_CLASS, 300, 255},
+        {qlINT8_CLASS, -2.5, -3},
+        {qlINT8_CLASS, -0.4, 0},
+        {qlINT8_CLASS, 127.7, 127},
+        {qlINT8_CLASS, -128.2, -128},
+        {qlUINT32_CLASS, 4294967294.5, 4294967295.0},
+        {qlINT32_CLASS, -2147483648.6, -2147483648.0},
+        {qlLOGICAL_CLASS, 200.5, 201},
+        {qlINT16_CLASS, -3.5, -4},
+        {qlUINT16_CLASS, 65535.5, 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.classId << " " << c.fill);
@@ -142,8 +164,13 @@ TEST(AxiswarpCases, IntegerConversion) {
 TEST(AxiswarpCases, FillValuesComplexAndPerSlice) {
     // A real 1 x 2 x 2 source (transform dimension 2), every location outside: B real, F's
     // imaginary part unread; then a complex source with a real F: imaginary fill 0.
-    WarpArgs w{pak::makeArray<double>({1, 2, 2}), pak::makeArray<double>({2, 1}, {9, 1}), row({2}), row({2}),
-               row({1, 2, 2}), row({1, 2, 2}), pak::makeComplex<double>({1, 2}, {5, 6}, {7, 8}),
+    WarpArgs w{pak::makeArray<double>({1, 2, 2}),
+               pak::makeArray<double>({2, 1}, {9, 1}),
+               row({2}),
+               row({2}),
+               row({1, 2, 2}),
+               row({1, 2, 2}),
+               pak::makeComplex<double>({1, 2}, {5, 6}, {7, 8}),
                resampler(emptyDouble(), "fill")};
     pak::CallResult r = w.call();
     ASSERT_TRUE(succeeded(r));
@@ -161,14 +188,15 @@ TEST(AxiswarpCases, FillValuesComplexAndPerSlice) {
 
 TEST(AxiswarpCases, EmptyResultsAndMoreOtherDimensionsInB) {
     // A 0 in SIZE_B's transform dimension: an empty B, M empty too.
-    WarpArgs empty{ramp(3), pak::makeArray<double>({0, 1}), row({2}), row({2}), row({1, 3}), row({1, 0}), emptyDouble(),
-                   resampler(emptyDouble(), "fill")};
+    WarpArgs empty{ramp(3),       pak::makeArray<double>({0, 1}),  row({2}), row({2}), row({1, 3}), row({1, 0}),
+                   emptyDouble(), resampler(emptyDouble(), "fill")};
     pak::CallResult r = empty.call();
     ASSERT_TRUE(succeeded(r));
     EXPECT_EQ(pak::dimsOf(r.output()), (pak::Dims{1, 0}));
     // B has a third dimension A lacks: A repeats along it.
-    WarpArgs repeat{ramp(3), pak::makeArray<double>({2, 1}, {3, 1}), row({2}), row({2}), row({1, 3}), row({1, 2, 2}),
-                    emptyDouble(), resampler(emptyDouble(), "fill")};
+    WarpArgs repeat{
+        ramp(3),       pak::makeArray<double>({2, 1}, {3, 1}), row({2}), row({2}), row({1, 3}), row({1, 2, 2}),
+        emptyDouble(), resampler(emptyDouble(), "fill")};
     r = repeat.call();
     ASSERT_TRUE(succeeded(r));
     EXPECT_EQ(pak::values<double>(r.output()), (std::vector<double>{30, 10, 30, 10}));
@@ -186,8 +214,14 @@ TEST(AxiswarpCases, ATransformDimensionOfSizeZero) {
     // SIZE_A [0 3] with AXES_A [1]: no source point is in range, so every location takes its fill.
     for (const char* pad : {"fill", "bound", "replicate", "symmetric"}) {
         SCOPED_TRACE(pad);
-        WarpArgs w{pak::makeArray<double>({0, 3}), pak::makeArray<double>({2, 1}, {1, 1}), row({1}), row({1}),
-                   row({0, 3}), row({2, 3}), pak::makeScalar(4), resampler(kernel(1, {1, 0}), pad)};
+        WarpArgs w{pak::makeArray<double>({0, 3}),
+                   pak::makeArray<double>({2, 1}, {1, 1}),
+                   row({1}),
+                   row({1}),
+                   row({0, 3}),
+                   row({2, 3}),
+                   pak::makeScalar(4),
+                   resampler(kernel(1, {1, 0}), pad)};
         const pak::CallResult r = w.call();
         ASSERT_TRUE(succeeded(r));
         EXPECT_EQ(pak::values<double>(r.output()), std::vector<double>(6, 4));
@@ -196,8 +230,14 @@ TEST(AxiswarpCases, ATransformDimensionOfSizeZero) {
 
 TEST(AxiswarpCases, NoTransformDimensionInA) {
     // AXES_A empty: every location of B takes A's element of its slice, M holds no coordinate.
-    WarpArgs w{pak::makeArray<double>({3, 1}, {1, 2, 3}), pak::makeArray<double>({2, 0}), row({}), row({1}), row({3}),
-               row({2, 3}), emptyDouble(), resampler(emptyDouble(), "fill")};
+    WarpArgs w{pak::makeArray<double>({3, 1}, {1, 2, 3}),
+               pak::makeArray<double>({2, 0}),
+               row({}),
+               row({1}),
+               row({3}),
+               row({2, 3}),
+               emptyDouble(),
+               resampler(emptyDouble(), "fill")};
     const pak::CallResult r = w.call();
     ASSERT_TRUE(succeeded(r));
     EXPECT_EQ(pak::values<double>(r.output()), (std::vector<double>{1, 1, 2, 2, 3, 3}));
@@ -209,12 +249,13 @@ TEST(AxiswarpUnits, PadIndexTable) {
         axiswarp::PadMethod method;
         int32_t expected[5];
     } cases[] = {
-        {axiswarp::PAD_CIRCULAR, {3, 2, 0, 1, 0}}, {axiswarp::PAD_SYMMETRIC, {0, 1, 3, 2, 0}},
+        {axiswarp::PAD_CIRCULAR, {3, 2, 0, 1, 0}},  {axiswarp::PAD_SYMMETRIC, {0, 1, 3, 2, 0}},
         {axiswarp::PAD_REPLICATE, {0, 0, 3, 3, 3}}, {axiswarp::PAD_BOUND, {0, 0, 3, 3, 3}},
         {axiswarp::PAD_FILL, {-1, -1, -1, -1, -1}},
     };
     for (const auto& c : cases)
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(axiswarp::padIndex(js[i], 4, c.method), c.expected[i]) << c.method << " " << js[i];
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(axiswarp::padIndex(js[i], 4, c.method), c.expected[i]) << c.method << " " << js[i];
     EXPECT_EQ(axiswarp::padIndex(0, 0, axiswarp::PAD_REPLICATE), -1);
 }
 

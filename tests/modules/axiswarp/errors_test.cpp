@@ -109,9 +109,13 @@ TEST(AxiswarpErrors, TheResamplerStructAndItsFieldsInOrder) {
         {"K a number", [](WarpArgs& w) { w.R = resampler(pak::makeScalar(5), "fill"); },
          "Images:axiswarp:inputKMustBeEmptyOrCellArray",
          "K (interpolating kernel array) should be either empty or a cell array."},
-        {"A of class int64", [](WarpArgs& w) { w.A = pak::makeArray<int64_t>({3, 4}); },
+        {"A of class int64",
+         [](WarpArgs& w) {
+             w.A = pak::makeArray<int64_t>({3, 4});
+         },
          "Images:axiswarp:unsuppDataType", "Unsupported data type."},
-        {"A a cell", [](WarpArgs& w) {
+        {"A a cell",
+         [](WarpArgs& w) {
              std::vector<ArrayPtr> items(12);
              for (auto& item : items) item = pak::makeScalar(1);
              w.A = cellOf(std::move(items));
@@ -149,27 +153,81 @@ const std::string OTHER = "A's other dimensions must match B's first other dimen
 // Input the loops would have indexed outside the arrays with, or overflowed a count on.
 TEST(AxiswarpErrors, BrokenRelationsAreRefusedBeforeAnyWork) {
     expectAll({
-        {"SIZE_A single", [](WarpArgs& w) { w.sizeA = pak::makeArray<float>({1, 2}, {3, 4}); },
+        {"SIZE_A single",
+         [](WarpArgs& w) {
+             w.sizeA = pak::makeArray<float>({1, 2}, {3, 4});
+         },
          "Images:axiswarp:badSizeA", SIZE_A},
-        {"SIZE_A negative", [](WarpArgs& w) { w.sizeA = row({-3, -4}); }, "Images:axiswarp:badSizeA", SIZE_A},
-        {"SIZE_A fractional", [](WarpArgs& w) { w.sizeA = row({3.5, 4}); }, "Images:axiswarp:badSizeA", SIZE_A},
-        {"SIZE_A NaN", [](WarpArgs& w) { w.sizeA = row({NaN, 4}); }, "Images:axiswarp:badSizeA", SIZE_A},
-        {"SIZE_A beyond 32 bits", [](WarpArgs& w) { w.sizeA = row({3, 4294967299.0}); }, "Images:axiswarp:badSizeA",
-         SIZE_A},
+        {"SIZE_A negative",
+         [](WarpArgs& w) {
+             w.sizeA = row({-3, -4});
+         },
+         "Images:axiswarp:badSizeA", SIZE_A},
+        {"SIZE_A fractional",
+         [](WarpArgs& w) {
+             w.sizeA = row({3.5, 4});
+         },
+         "Images:axiswarp:badSizeA", SIZE_A},
+        {"SIZE_A NaN",
+         [](WarpArgs& w) {
+             w.sizeA = row({NaN, 4});
+         },
+         "Images:axiswarp:badSizeA", SIZE_A},
+        {"SIZE_A beyond 32 bits",
+         [](WarpArgs& w) {
+             w.sizeA = row({3, 4294967299.0});
+         },
+         "Images:axiswarp:badSizeA", SIZE_A},
         {"SIZE_A sparse", [](WarpArgs& w) { w.sizeA = pak::makeSparse(1, 2); }, "Images:axiswarp:badSizeA", SIZE_A},
-        {"SIZE_A product beyond 32 bits", [](WarpArgs& w) { w.sizeA = row({65536, 65536, 0}); },
+        {"SIZE_A product beyond 32 bits",
+         [](WarpArgs& w) {
+             w.sizeA = row({65536, 65536, 0});
+         },
          "Images:axiswarp:sizeATooLarge", "SIZE_A describes more elements than 32-bit offsets can address."},
-        {"AXES_A int32", [](WarpArgs& w) { w.axesA = pak::makeArray<int32_t>({1, 2}, {1, 2}); },
+        {"AXES_A int32",
+         [](WarpArgs& w) {
+             w.axesA = pak::makeArray<int32_t>({1, 2}, {1, 2});
+         },
          "Images:axiswarp:badAxesA", AXES_A},
-        {"AXES_A zero", [](WarpArgs& w) { w.axesA = row({0, 2}); }, "Images:axiswarp:badAxesA", AXES_A},
-        {"AXES_A beyond SIZE_A", [](WarpArgs& w) { w.axesA = row({1, 3}); }, "Images:axiswarp:badAxesA", AXES_A},
-        {"AXES_A repeated", [](WarpArgs& w) { w.axesA = row({2, 2}); }, "Images:axiswarp:badAxesA", AXES_A},
-        {"AXES_A fractional", [](WarpArgs& w) { w.axesA = row({1, 1.5}); }, "Images:axiswarp:badAxesA", AXES_A},
-        {"SIZE_B negative", [](WarpArgs& w) { w.sizeB = row({2, -2}); }, "Images:axiswarp:badSizeB", SIZE_B},
-        {"AXES_B NaN", [](WarpArgs& w) { w.axesB = row({1, NaN}); }, "Images:axiswarp:badAxesB", AXES_B},
-        {"SIZE_B product beyond 32 bits", [](WarpArgs& w) { w.sizeB = row({2, 2, 65536, 65536}); },
+        {"AXES_A zero",
+         [](WarpArgs& w) {
+             w.axesA = row({0, 2});
+         },
+         "Images:axiswarp:badAxesA", AXES_A},
+        {"AXES_A beyond SIZE_A",
+         [](WarpArgs& w) {
+             w.axesA = row({1, 3});
+         },
+         "Images:axiswarp:badAxesA", AXES_A},
+        {"AXES_A repeated",
+         [](WarpArgs& w) {
+             w.axesA = row({2, 2});
+         },
+         "Images:axiswarp:badAxesA", AXES_A},
+        {"AXES_A fractional",
+         [](WarpArgs& w) {
+             w.axesA = row({1, 1.5});
+         },
+         "Images:axiswarp:badAxesA", AXES_A},
+        {"SIZE_B negative",
+         [](WarpArgs& w) {
+             w.sizeB = row({2, -2});
+         },
+         "Images:axiswarp:badSizeB", SIZE_B},
+        {"AXES_B NaN",
+         [](WarpArgs& w) {
+             w.axesB = row({1, NaN});
+         },
+         "Images:axiswarp:badAxesB", AXES_B},
+        {"SIZE_B product beyond 32 bits",
+         [](WarpArgs& w) {
+             w.sizeB = row({2, 2, 65536, 65536});
+         },
          "Images:axiswarp:sizeBTooLarge", "SIZE_B describes more elements than 32-bit offsets can address."},
-        {"SIZE_B bytes beyond 32 bits", [](WarpArgs& w) { w.sizeB = row({2, 2, 65536, 8192}); },
+        {"SIZE_B bytes beyond 32 bits",
+         [](WarpArgs& w) {
+             w.sizeB = row({2, 2, 65536, 8192});
+         },
          "Images:axiswarp:sizeBTooLarge", "SIZE_B describes more elements than 32-bit offsets can address."},
         {"K with fewer elements than transform dimensions",
          [](WarpArgs& w) {
@@ -181,14 +239,23 @@ TEST(AxiswarpErrors, BrokenRelationsAreRefusedBeforeAnyWork) {
              w.sizeA = row({3, 4, 1});
          },
          "Images:axiswarp:tooFewKernels", "K must have one element per transform dimension of A."},
-        {"half-width beyond 32-bit tap counts", [](WarpArgs& w) { w.R = resampler(kernel(2e9, {1, 0}), "fill"); },
+        {"half-width beyond 32-bit tap counts",
+         [](WarpArgs& w) {
+             w.R = resampler(kernel(2e9, {1, 0}), "fill");
+         },
          "Images:axiswarp:kernelTooWide", "A kernel's half-width gives more taps than 32-bit counts can hold."},
-        {"tap product beyond 32 bits", [](WarpArgs& w) { w.R = resampler(kernel(40000, {1, 0}), "fill"); },
+        {"tap product beyond 32 bits",
+         [](WarpArgs& w) {
+             w.R = resampler(kernel(40000, {1, 0}), "fill");
+         },
          "Images:axiswarp:tooManyNeighbors", "The kernels give more taps or neighbours than 32-bit counts can hold."},
         {"A sparse", [](WarpArgs& w) { w.A = pak::makeSparse(3, 4); }, "Images:axiswarp:inputAMustBeFull",
          "A must be a full array."},
-        {"SIZE_A not A's element count", [](WarpArgs& w) { w.sizeA = row({4, 4}); }, "Images:axiswarp:sizeAMismatch",
-         "SIZE_A must give as many elements as A has."},
+        {"SIZE_A not A's element count",
+         [](WarpArgs& w) {
+             w.sizeA = row({4, 4});
+         },
+         "Images:axiswarp:sizeAMismatch", "SIZE_A must give as many elements as A has."},
         {"A with more other dimensions than B",
          [](WarpArgs& w) {
              w.A = pak::makeArray<double>({3, 4, 2});
@@ -202,22 +269,34 @@ TEST(AxiswarpErrors, BrokenRelationsAreRefusedBeforeAnyWork) {
              w.sizeB = row({2, 2, 3});
          },
          "Images:axiswarp:otherSizeMismatch", OTHER},
-        {"M single", [](WarpArgs& w) { w.M = pak::makeArray<float>({2, 2, 2}); }, "Images:axiswarp:badM",
-         "M must be a full double array."},
+        {"M single",
+         [](WarpArgs& w) {
+             w.M = pak::makeArray<float>({2, 2, 2});
+         },
+         "Images:axiswarp:badM", "M must be a full double array."},
         {"M sparse", [](WarpArgs& w) { w.M = pak::makeSparse(4, 2); }, "Images:axiswarp:badM",
          "M must be a full double array."},
-        {"M too short", [](WarpArgs& w) { w.M = pak::makeArray<double>({2, 2}); }, "Images:axiswarp:mSizeMismatch",
-         M_SHAPE},
+        {"M too short",
+         [](WarpArgs& w) {
+             w.M = pak::makeArray<double>({2, 2});
+         },
+         "Images:axiswarp:mSizeMismatch", M_SHAPE},
         {"M's leading sizes in the wrong order",
          [](WarpArgs& w) {
              w.sizeB = row({2, 3});
              w.M = pak::makeArray<double>({3, 2, 2});
          },
          "Images:axiswarp:mSizeMismatch", M_SHAPE},
-        {"M with three coordinates for two dimensions", [](WarpArgs& w) { w.M = pak::makeArray<double>({2, 2, 3}); },
+        {"M with three coordinates for two dimensions",
+         [](WarpArgs& w) {
+             w.M = pak::makeArray<double>({2, 2, 3});
+         },
          "Images:axiswarp:mSizeMismatch", M_SHAPE},
-        {"F single", [](WarpArgs& w) { w.F = pak::makeArray<float>({1, 1}, {1}); }, "Images:axiswarp:badF",
-         "F must be empty or a full double array."},
+        {"F single",
+         [](WarpArgs& w) {
+             w.F = pak::makeArray<float>({1, 1}, {1});
+         },
+         "Images:axiswarp:badF", "F must be empty or a full double array."},
         {"F sparse", [](WarpArgs& w) { w.F = pak::makeSparse(1, 1); }, "Images:axiswarp:badF",
          "F must be empty or a full double array."},
         {"F longer than B's other dimension",
@@ -226,7 +305,10 @@ TEST(AxiswarpErrors, BrokenRelationsAreRefusedBeforeAnyWork) {
              w.F = pak::makeArray<double>({4, 1});
          },
          "Images:axiswarp:fSizeMismatch", F_SHAPE},
-        {"F with a dimension B lacks", [](WarpArgs& w) { w.F = pak::makeArray<double>({1, 2}); },
+        {"F with a dimension B lacks",
+         [](WarpArgs& w) {
+             w.F = pak::makeArray<double>({1, 2});
+         },
          "Images:axiswarp:fSizeMismatch", F_SHAPE},
     });
 }

@@ -31,7 +31,8 @@ ArrayPtr kernelArray(const std::string& name) {
     const int count = name == "cubic" ? 1001 : 4;
     for (int k = 0; k < count; ++k) {
         const double x = 2.0 * k / (count - 1), a = -0.5;
-        samples.push_back(x <= 1 ? (a + 2) * x * x * x - (a + 3) * x * x + 1 : a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a);
+        samples.push_back(x <= 1 ? (a + 2) * x * x * x - (a + 3) * x * x + 1
+                                 : a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a);
     }
     return kernel(2, samples);
 }
@@ -41,9 +42,12 @@ void fillRandom(qlArray* a, std::mt19937& rng) {
     auto* p = static_cast<T*>(qlGetData(a));
     std::uniform_int_distribution<int> byte(0, 255);
     for (int32_t i = 0; i < qlGetNumberOfElements(a); ++i) {
-        if constexpr (std::is_floating_point_v<T>) p[i] = static_cast<T>(std::uniform_real_distribution<double>(-50, 50)(rng));
+        if constexpr (std::is_floating_point_v<T>)
+            p[i] = static_cast<T>(std::uniform_real_distribution<double>(-50, 50)(rng));
         else if constexpr (sizeof(T) == 1) p[i] = static_cast<T>(byte(rng));
-        else p[i] = static_cast<T>(std::uniform_int_distribution<int64_t>(std::numeric_limits<T>::min(), std::numeric_limits<T>::max())(rng));
+        else
+            p[i] = static_cast<T>(std::uniform_int_distribution<int64_t>(std::numeric_limits<T>::min(),
+                                                                         std::numeric_limits<T>::max())(rng));
     }
 }
 
@@ -56,15 +60,16 @@ double coordinate(std::mt19937& rng, int32_t n, bool inside = false) {
     switch (kind) {
         case 0: return std::nan("");
         case 1: return std::floor(u(rng) * (n + 4)) - 1.5;  // halves
-        case 2: return -3 * n * u(rng);                       // beyond one reflection
-        case 3: return (n + 1) + 2 * n * u(rng);              // beyond the far edge
+        case 2: return -3 * n * u(rng);                     // beyond one reflection
+        case 3: return (n + 1) + 2 * n * u(rng);            // beyond the far edge
         default: return -1 + (n + 2) * u(rng);
     }
 }
 
 template <typename T>
 void expectSameAsGeneral(qlClassID classId, const Setting& setting, std::mt19937& rng, bool inside = false) {
-    const int32_t rows = std::uniform_int_distribution<int>(4, 9)(rng), cols = std::uniform_int_distribution<int>(4, 9)(rng);
+    const int32_t rows = std::uniform_int_distribution<int>(4, 9)(rng),
+                  cols = std::uniform_int_distribution<int>(4, 9)(rng);
     const int32_t planes = std::uniform_int_distribution<int>(1, 3)(rng);
     const int32_t outRows = 13, outCols = 3;
     ArrayPtr A = pak::makeNumeric(classId, {rows, cols, planes});
@@ -74,14 +79,16 @@ void expectSameAsGeneral(qlClassID classId, const Setting& setting, std::mt19937
     for (int32_t q = 0; q < outRows * outCols; ++q) m.push_back(coordinate(rng, cols, inside));
     ArrayPtr M = pak::makeArray<double>({outRows, outCols, 2}, m);
     std::vector<double> fill;
-    for (int32_t k = 0; k < planes; ++k) fill.push_back(std::floor(std::uniform_real_distribution<double>(-20, 300)(rng)) + 0.5 * k);
+    for (int32_t k = 0; k < planes; ++k)
+        fill.push_back(std::floor(std::uniform_real_distribution<double>(-20, 300)(rng)) + 0.5 * k);
     ArrayPtr F = pak::makeArray<double>({planes, 1}, fill);
     ArrayPtr axes = row({1, 2});
     ArrayPtr sizeA = row({double(rows), double(cols), double(planes)});
     ArrayPtr sizeB = row({double(outRows), double(outCols), double(planes)});
     ArrayPtr K = kernelArray(setting.kernel);
     ArrayPtr pad = pak::makeString(setting.pad);
-    axiswarp::AxisWarp warp({A.get(), M.get(), axes.get(), axes.get(), sizeA.get(), sizeB.get(), F.get(), pad.get(), K.get()});
+    axiswarp::AxisWarp warp(
+        {A.get(), M.get(), axes.get(), axes.get(), sizeA.get(), sizeB.get(), F.get(), pad.get(), K.get()});
 
     const int32_t count = outRows * outCols * planes;
     std::vector<T> general(static_cast<size_t>(count)), fast(static_cast<size_t>(count));
@@ -94,10 +101,10 @@ void expectSameAsGeneral(qlClassID classId, const Setting& setting, std::mt19937
 
 TEST(AxiswarpFastPath, BitForBitTheGeneralRoutine) {
     const Setting settings[] = {
-        {"nearest", "fill"},   {"nearest", "bound"},      {"nearest", "replicate"}, {"nearest", "circular"},
-        {"nearest", "symmetric"}, {"triangle", "fill"},   {"triangle", "bound"},    {"triangle", "replicate"},
-        {"triangle", "circular"}, {"triangle", "symmetric"}, {"cubic", "fill"},     {"cubic", "symmetric"},
-        {"cubic", "circular"},    {"coarse", "replicate"},  {"coarse", "fill"},
+        {"nearest", "fill"},      {"nearest", "bound"},      {"nearest", "replicate"}, {"nearest", "circular"},
+        {"nearest", "symmetric"}, {"triangle", "fill"},      {"triangle", "bound"},    {"triangle", "replicate"},
+        {"triangle", "circular"}, {"triangle", "symmetric"}, {"cubic", "fill"},        {"cubic", "symmetric"},
+        {"cubic", "circular"},    {"coarse", "replicate"},   {"coarse", "fill"},
     };
     std::mt19937 rng(11);
     for (const Setting& s : settings) {
@@ -130,7 +137,8 @@ TEST(AxiswarpFastPath, DeclinesWhatItDoesNotCover) {
     ArrayPtr F = emptyDouble();
     ArrayPtr K = kernel(1, {1, 0});
     ArrayPtr pad = pak::makeString("fill");
-    axiswarp::AxisWarp three({A.get(), M3.get(), axes3.get(), axesB1.get(), size.get(), sizeB3.get(), F.get(), pad.get(), K.get()});
+    axiswarp::AxisWarp three(
+        {A.get(), M3.get(), axes3.get(), axesB1.get(), size.get(), sizeB3.get(), F.get(), pad.get(), K.get()});
     std::vector<double> out(2);
     EXPECT_FALSE(three.resampleFast(out.data(), static_cast<double*>(nullptr)));
 
@@ -138,7 +146,8 @@ TEST(AxiswarpFastPath, DeclinesWhatItDoesNotCover) {
     ArrayPtr axes2 = row({1, 2});
     ArrayPtr sizeB = row({4, 2});
     ArrayPtr axesB2 = row({2});
-    axiswarp::AxisWarp trailing({A.get(), M2.get(), axes2.get(), axesB2.get(), size.get(), sizeB.get(), F.get(), pad.get(), K.get()});
+    axiswarp::AxisWarp trailing(
+        {A.get(), M2.get(), axes2.get(), axesB2.get(), size.get(), sizeB.get(), F.get(), pad.get(), K.get()});
     std::vector<double> out8(8);
     EXPECT_FALSE(trailing.resampleFast(out8.data(), static_cast<double*>(nullptr)));
 }

@@ -24,8 +24,8 @@ TEST(AxiswarpMemory, EveryFailedAllocationEndsTheCallCleanly) {
          row({2, 2, 2}), pak::makeArray<double>({2, 1}, {3, 4}), resampler(cellOf(std::move(perDim)), "symmetric")},
         // The fast route: a real 8 x 8 x 2 source, bilinear in two dimensions, "symmetric".
         {pak::makeArray<uint8_t>({8, 8, 2}, std::vector<uint8_t>(128, 5)),
-         pak::makeArray<double>({4, 2, 2}, {1, 2.5, 3, 9, 1, 1, 2, 8, 1, 2, 3, 4, 5, 6, 7, 9}), row({1, 2}), row({1, 2}), row({8, 8, 2}),
-         row({4, 2, 2}), pak::makeScalar(1), resampler(kernel(1, {1, 0}), "symmetric")},
+         pak::makeArray<double>({4, 2, 2}, {1, 2.5, 3, 9, 1, 1, 2, 8, 1, 2, 3, 4, 5, 6, 7, 9}), row({1, 2}),
+         row({1, 2}), row({8, 8, 2}), row({4, 2, 2}), pak::makeScalar(1), resampler(kernel(1, {1, 0}), "symmetric")},
         // Nearest neighbour along one dimension, no fill values.
         {pak::makeArray<double>({1, 4}, {1, 2, 3, 4}), pak::makeArray<double>({3, 1}, {1, 2, 9}), row({2}), row({1}),
          row({1, 4}), row({3}), emptyDouble(), resampler(emptyDouble(), "fill")},

@@ -19,7 +19,7 @@ struct Problem {
     std::vector<int32_t> sizeA;
     std::vector<int32_t> axesA;  // 1-based
     std::vector<int32_t> sizeB;
-    std::vector<int32_t> axesB;  // 1-based
+    std::vector<int32_t> axesB;        // 1-based
     std::vector<double> aReal, aImag;  // aImag empty when A is real
     std::vector<double> m;             // B's transform sizes, then one coordinate per transform dimension of A
     std::vector<int32_t> fDims;        // empty: no fill values

@@ -20,7 +20,7 @@ using namespace warptest;
 using pak::ArrayPtr;
 using pak::Dims;
 
-const qlClassID CLASSES[] = {qlLOGICAL_CLASS, qlDOUBLE_CLASS, qlSINGLE_CLASS, qlINT8_CLASS, qlUINT8_CLASS,
+const qlClassID CLASSES[] = {qlLOGICAL_CLASS, qlDOUBLE_CLASS, qlSINGLE_CLASS, qlINT8_CLASS,  qlUINT8_CLASS,
                              qlINT16_CLASS,   qlUINT16_CLASS, qlINT32_CLASS,  qlUINT32_CLASS};
 const char* const PADS[] = {"fill", "bound", "replicate", "circular", "symmetric"};
 
@@ -37,7 +37,8 @@ std::vector<double> readAs(const void* block, int32_t count) {
 }
 
 void store(qlClassID c, void* block, const std::vector<double>& v) {
-    ql::withTypedClass(c, [&]<typename T>() { storeAs<T>(block, v); }, [] { FAIL() << "a class without values"; });
+    ql::withTypedClass(
+        c, [&]<typename T>() { storeAs<T>(block, v); }, [] { FAIL() << "a class without values"; });
 }
 
 std::vector<double> read(const qlArray* a, const void* block) {
@@ -101,7 +102,8 @@ public:
 
     double element(qlClassID c) {
         if (c == qlLOGICAL_CLASS) return below(2);
-        if (c == qlDOUBLE_CLASS || c == qlSINGLE_CLASS) return c == qlSINGLE_CLASS ? static_cast<float>(uniform(-10, 10)) : uniform(-10, 10);
+        if (c == qlDOUBLE_CLASS || c == qlSINGLE_CLASS)
+            return c == qlSINGLE_CLASS ? static_cast<float>(uniform(-10, 10)) : uniform(-10, 10);
         const Range r = rangeOf(c);
         if (chance(0.2)) return chance(0.5) ? r.lowest : r.highest;
         return std::floor(uniform(r.lowest, r.highest));
@@ -117,7 +119,7 @@ public:
 
     double coordinate(int32_t n) {
         if (chance(0.04)) return std::nan("");
-        if (chance(0.2)) return std::floor(uniform(-1, n + 3));  // whole
+        if (chance(0.2)) return std::floor(uniform(-1, n + 3));        // whole
         if (chance(0.1)) return std::floor(uniform(-1, n + 3)) + 0.5;  // halfway
         return uniform(-1.5, n + 2.5);
     }

@@ -61,8 +61,10 @@ inline WarpArgs rowWarp(ArrayPtr A, const std::vector<double>& coords, ArrayPtr 
                         ArrayPtr F = emptyDouble()) {
     const auto n = static_cast<double>(qlGetNumberOfElements(A.get()));
     const auto count = static_cast<double>(coords.size());
-    return {std::move(A), pak::makeArray<double>({static_cast<int32_t>(coords.size()), 1}, coords), row({2}), row({2}),
-            row({1, n}), row({1, count}), std::move(F), resampler(std::move(K), pad)};
+    return {std::move(A), pak::makeArray<double>({static_cast<int32_t>(coords.size()), 1}, coords),
+            row({2}),     row({2}),
+            row({1, n}),  row({1, count}),
+            std::move(F), resampler(std::move(K), pad)};
 }
 
 }  // namespace warptest

@@ -29,9 +29,14 @@ int main(int argc, char** argv) {
     std::fclose(in);
 
     static const char* pads[] = {"fill", "bound", "replicate", "circular", "symmetric"};
-    WarpArgs w{pak::makeArray<double>({rows, cols}, image), pak::makeArray<double>({count, 2}, coords), row({1, 2}),
-               row({1}), row({static_cast<double>(rows), static_cast<double>(cols)}), row({static_cast<double>(count)}),
-               pak::makeScalar(fill), resampler(header[3] == 1 ? kernel(1, {1, 0}) : emptyDouble(), pads[header[4]])};
+    WarpArgs w{pak::makeArray<double>({rows, cols}, image),
+               pak::makeArray<double>({count, 2}, coords),
+               row({1, 2}),
+               row({1}),
+               row({static_cast<double>(rows), static_cast<double>(cols)}),
+               row({static_cast<double>(count)}),
+               pak::makeScalar(fill),
+               resampler(header[3] == 1 ? kernel(1, {1, 0}) : emptyDouble(), pads[header[4]])};
     const pak::CallResult r = w.call();
     if (!r.ok) {
         std::fprintf(stderr, "%s: %s\n", r.identifier.c_str(), r.message.c_str());

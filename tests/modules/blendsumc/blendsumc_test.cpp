@@ -36,7 +36,6 @@ const std::string OUTPUT_CLASS =
     "Function blendsum expected its last input argument, OUTPUT_CLASS,\n"
     "to be a string containing the name of a numeric class.";
 
-
 template <typename T>
 void store(qlArray* a, const std::vector<double>& values) {
     auto* p = static_cast<T*>(qlGetData(a));
@@ -90,8 +89,10 @@ std::vector<ArrayPtr> list(Arrays... arrays) {
 ArrayPtr singles(int count) { return pak::makeArray<float>({1, count}, std::vector<float>(count, 1.0f)); }
 ArrayPtr doubles(int count) { return pak::makeArray<double>({1, count}, std::vector<double>(count, 1.0)); }
 
-const std::string NOT_A_CELL = "Function blendsumc expected its first input argument, IMAGES, to be a nonempty cell array.";
-const std::string SCALARS_CLASS = "Function blendsumc expected its second input argument, SCALARS, to be a full double array.";
+const std::string NOT_A_CELL =
+    "Function blendsumc expected its first input argument, IMAGES, to be a nonempty cell array.";
+const std::string SCALARS_CLASS =
+    "Function blendsumc expected its second input argument, SCALARS, to be a full double array.";
 
 struct CheckCase {
     const char* name;
@@ -105,9 +106,9 @@ struct CheckCase {
 // class, size and kind), so a check moved earlier or later changes some row's error.
 const CheckCase checkCases[] = {
     {"no inputs", [] { return std::vector<ArrayPtr>{}; }, "Images:blendsumc:tooFewInputs", &TOO_FEW},
-    {"one input", [] { return list(singles(3)); },
-     "Images:blendsumc:tooFewInputs", &TOO_FEW},
-    {"four inputs", [] {
+    {"one input", [] { return list(singles(3)); }, "Images:blendsumc:tooFewInputs", &TOO_FEW},
+    {"four inputs",
+     [] {
          auto v = list(singles(3), singles(7), pak::makeString("bogus"));
          v.push_back(pak::makeString("bogus"));
          return v;
@@ -115,16 +116,17 @@ const CheckCase checkCases[] = {
      "Images:blendsumc:tooManyInputs", &TOO_MANY},
     {"length before the cell", [] { return list(singles(3), singles(7), pak::makeString("bogus")); },
      "Images:blendsumc:mismatchedLength", &LENGTH},
-    {"length before the arrays", [] {
+    {"length before the arrays",
+     [] {
          return list(pak::makeCell(list(pak::makeString("ab"), pak::makeArray<float>({3, 1}))), singles(4),
                      pak::makeString("bogus"));
      },
      "Images:blendsumc:mismatchedLength", &LENGTH},
-    {"a double SCALARS of the wrong length", [] {
-         return list(pak::makeCell(list(row({1}), row({2}), row({3}))), doubles(5));
-     },
+    {"a double SCALARS of the wrong length",
+     [] { return list(pak::makeCell(list(row({1}), row({2}), row({3}))), doubles(5)); },
      "Images:blendsumc:mismatchedLength", &LENGTH},
-    {"a complex double SCALARS of the wrong length", [] {
+    {"a complex double SCALARS of the wrong length",
+     [] {
          return list(pak::makeCell(list(row({1}), row({2}))), pak::makeComplex<double>({1, 1}, {1}, {1}));
      },
      "Images:blendsumc:mismatchedLength", &LENGTH},
@@ -132,49 +134,63 @@ const CheckCase checkCases[] = {
      "Images:blendsumc:imagesMustBeNonemptyCell", &NOT_A_CELL},
     {"IMAGES an empty cell", [] { return list(pak::makeCell({}), singles(1), pak::makeString("bogus")); },
      "Images:blendsumc:imagesMustBeNonemptyCell", &NOT_A_CELL},
-    {"class before size, before an invalid A1", [] {
+    {"class before size, before an invalid A1",
+     [] {
          return list(pak::makeCell(list(pak::makeString("ab"), pak::makeArray<float>({3, 1}))), singles(2),
                      pak::makeString("bogus"));
      },
      "Images:blendsum:mismatchedArrayClass", &CLASS},
-    {"size of A2 before class of A3", [] {
+    {"size of A2 before class of A3",
+     [] {
          return list(pak::makeCell(list(pak::makeArray<double>({2, 2}), pak::makeArray<double>({1, 4}),
                                         pak::makeArray<float>({2, 2}))),
                      singles(3), pak::makeString("bogus"));
      },
      "Images:blendsum:mismatchedArraySize", &SIZE},
-    {"size before kind", [] {
+    {"size before kind",
+     [] {
          return list(pak::makeCell(list(pak::makeString("ab"), pak::makeString("abc"))), singles(2),
                      pak::makeString("bogus"));
      },
      "Images:blendsum:mismatchedArraySize", &SIZE},
-    {"trailing dimension counts for size", [] {
+    {"trailing dimension counts for size",
+     [] {
          return list(pak::makeCell(list(pak::makeArray<uint8_t>({2, 2}), pak::makeArray<uint8_t>({2, 2, 1, 2}))),
                      doubles(2));
      },
      "Images:blendsum:mismatchedArraySize", &SIZE},
-    {"complex A2 among equal arrays", [] {
-         return list(pak::makeCell(list(pak::makeArray<double>({1, 2}), pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4}))),
-                     singles(2), pak::makeString("bogus"));
+    {"complex A2 among equal arrays",
+     [] {
+         return list(
+             pak::makeCell(list(pak::makeArray<double>({1, 2}), pak::makeComplex<double>({1, 2}, {1, 2}, {3, 4}))),
+             singles(2), pak::makeString("bogus"));
      },
      "Images:blendsum:invalidArray", &INVALID},
-    {"sparse arrays", [] { return list(pak::makeCell(list(pak::makeSparse(2, 2), pak::makeSparse(2, 2))), doubles(2)); },
+    {"sparse arrays",
+     [] { return list(pak::makeCell(list(pak::makeSparse(2, 2), pak::makeSparse(2, 2))), doubles(2)); },
      "Images:blendsum:invalidArray", &INVALID},
     {"char arrays", [] { return list(pak::makeCell(list(pak::makeString("ab"), pak::makeString("cd"))), doubles(2)); },
      "Images:blendsum:invalidArray", &INVALID},
     {"cells inside IMAGES", [] { return list(pak::makeCell(list(pak::makeCell({}), pak::makeCell({}))), doubles(2)); },
      "Images:blendsum:invalidArray", &INVALID},
-    {"class name before SCALARS' class", [] {
-         return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("UINT8"));
-     },
+    {"class name before SCALARS' class",
+     [] { return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("UINT8")); },
      "Images:blendsum:invalidOutputClass", &OUTPUT_CLASS},
-    {"single SCALARS", [] { return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("uint8")); },
+    {"single SCALARS",
+     [] { return list(pak::makeCell(list(row({1}), row({2}))), singles(2), pak::makeString("uint8")); },
      "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
-    {"int32 SCALARS", [] { return list(pak::makeCell(list(row({1}))), pak::makeArray<int32_t>({1, 1}, {1})); },
+    {"int32 SCALARS",
+     [] {
+         return list(pak::makeCell(list(row({1}))), pak::makeArray<int32_t>({1, 1}, {1}));
+     },
      "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
-    {"logical SCALARS", [] { return list(pak::makeCell(list(row({1}))), pak::makeLogical({1, 1}, {1})); },
+    {"logical SCALARS",
+     [] {
+         return list(pak::makeCell(list(row({1}))), pak::makeLogical({1, 1}, {1}));
+     },
      "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
-    {"SCALARS' class before the dispatch", [] {
+    {"SCALARS' class before the dispatch",
+     [] {
          return list(pak::makeCell(list(pak::makeLogical({1, 2}, {0, 1}))), singles(1));
      },
      "Images:blendsumc:scalarsMustBeDouble", &SCALARS_CLASS},
@@ -202,10 +218,8 @@ TEST(BlendsumcArguments, ScalarsHaveTheLengthOfImagesOrOneMore) {
     for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}, Case{4, true}, Case{5, false}}) {
         ArrayPtr scalars = doubles(c.scalarCount);
         pak::CallResult r = blend(images.get(), scalars.get());
-        if (c.accepted)
-            EXPECT_TRUE(succeeded(r)) << c.scalarCount;
-        else
-            EXPECT_TRUE(failedWith(r, "Images:blendsumc:mismatchedLength", LENGTH)) << c.scalarCount;
+        if (c.accepted) EXPECT_TRUE(succeeded(r)) << c.scalarCount;
+        else EXPECT_TRUE(failedWith(r, "Images:blendsumc:mismatchedLength", LENGTH)) << c.scalarCount;
     }
 }
 
@@ -221,8 +235,8 @@ TEST(BlendsumcArguments, OutputClassNamesMatchWholeAndCaseSensitively) {
     ArrayPtr images = cellOf(row({1}));
     ArrayPtr scalars = row({1});
     for (const char* bad : {"UINT8", "logical", "uint8 ", " uint8", "uint", "", "int64", "float"})
-        EXPECT_TRUE(failedWith(blend(images.get(), scalars.get(), bad), "Images:blendsum:invalidOutputClass",
-                               OUTPUT_CLASS))
+        EXPECT_TRUE(
+            failedWith(blend(images.get(), scalars.get(), bad), "Images:blendsum:invalidOutputClass", OUTPUT_CLASS))
             << '"' << bad << '"';
 
     // Not text at all, and a name followed by a NUL character.
@@ -240,8 +254,8 @@ TEST(BlendsumcArguments, EveryOutputClassNameIsAccepted) {
     ArrayPtr images = cellOf(row({7}));
     ArrayPtr scalars = row({1});
     const std::pair<const char*, qlClassID> names[] = {
-        {"uint8", qlUINT8_CLASS}, {"uint16", qlUINT16_CLASS}, {"uint32", qlUINT32_CLASS}, {"double", qlDOUBLE_CLASS},
-        {"single", qlSINGLE_CLASS}, {"int8", qlINT8_CLASS}, {"int16", qlINT16_CLASS}, {"int32", qlINT32_CLASS},
+        {"uint8", qlUINT8_CLASS},   {"uint16", qlUINT16_CLASS}, {"uint32", qlUINT32_CLASS}, {"double", qlDOUBLE_CLASS},
+        {"single", qlSINGLE_CLASS}, {"int8", qlINT8_CLASS},     {"int16", qlINT16_CLASS},   {"int32", qlINT32_CLASS},
     };
     for (const auto& [name, classId] : names) {
         pak::CallResult r = blend(images.get(), scalars.get(), name);
@@ -288,12 +302,8 @@ const ConversionCase conversionCases[] = {
     {"int8",
      {2.5, -2.5, -0.5, 127.5, -128.4, -128.6, NaN, 126.5, -127.5, -largestBelowHalf, largestBelowHalf, 0, Inf, -Inf},
      {3, -3, -1, 127, -128, -128, 0, 127, -128, -1, 1, 0, 127, -128}},
-    {"uint16",
-     {1.5, 65534.5, 65535.4, 1e9, -1, NaN, 0.4, largestBelowHalf},
-     {2, 65535, 65535, 65535, 0, 0, 0, 1}},
-    {"int16",
-     {-1.5, 32766.5, 32767.5, -32767.5, -32768.5, 1e9, NaN},
-     {-2, 32767, 32767, -32768, -32768, 32767, 0}},
+    {"uint16", {1.5, 65534.5, 65535.4, 1e9, -1, NaN, 0.4, largestBelowHalf}, {2, 65535, 65535, 65535, 0, 0, 0, 1}},
+    {"int16", {-1.5, 32766.5, 32767.5, -32767.5, -32768.5, 1e9, NaN}, {-2, 32767, 32767, -32768, -32768, 32767, 0}},
     {"uint32",
      {4294967294.5, 4294967295.4, 5e9, 2147483648.5, -0.6, NaN, Inf, largestBelowHalf},
      {4294967295, 4294967295, 4294967295, 2147483649, 0, 0, 4294967295, 1}},
@@ -303,9 +313,7 @@ const ConversionCase conversionCases[] = {
     {"single",
      {0.1, 1e39, -1e39, singleMax, singleOverflow, std::nextafter(singleOverflow, 0.0), -singleOverflow},
      {static_cast<double>(0.1f), Inf, -Inf, singleMax, Inf, singleMax, -Inf}},
-    {"double",
-     {0.1, -Inf, Inf, 1e300, -2.5},
-     {0.1, -Inf, Inf, 1e300, -2.5}},
+    {"double", {0.1, -Inf, Inf, 1e300, -2.5}, {0.1, -Inf, Inf, 1e300, -2.5}},
 };
 
 TEST(BlendsumcConversion, RoundsHalvesAwayFromZeroAndSaturatesPerClass) {
@@ -316,8 +324,7 @@ TEST(BlendsumcConversion, RoundsHalvesAwayFromZeroAndSaturatesPerClass) {
         ASSERT_TRUE(succeeded(r)) << c.outputClass;
         const std::vector<double> got = pak::valuesAsDouble(r.output(0));
         ASSERT_EQ(got.size(), c.expected.size());
-        for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i], c.expected[i]) << c.outputClass << " v = " << c.v[i];
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.expected[i]) << c.outputClass << " v = " << c.v[i];
     }
 }
 
@@ -366,7 +373,8 @@ TEST(BlendsumcCombine, ResultTakesClassAndShapeOfA1WithoutOutputClass) {
 
 TEST(BlendsumcCombine, NothingIsClippedToTheInputClassBeforeTheEnd) {
     // 200 + 200 overflows uint8 on its own; minus 300 brings it back into range.
-    ArrayPtr images = pak::makeCell(list(pak::makeArray<uint8_t>({1, 1}, {200}), pak::makeArray<uint8_t>({1, 1}, {200})));
+    ArrayPtr images =
+        pak::makeCell(list(pak::makeArray<uint8_t>({1, 1}, {200}), pak::makeArray<uint8_t>({1, 1}, {200})));
     ArrayPtr scalars = row({1, 1, -300});
     pak::CallResult r = blend(images.get(), scalars.get());
     ASSERT_TRUE(succeeded(r));
@@ -374,7 +382,8 @@ TEST(BlendsumcCombine, NothingIsClippedToTheInputClassBeforeTheEnd) {
 }
 
 TEST(BlendsumcCombine, LogicalInputsCombineAsZeroAndOne) {
-    ArrayPtr images = pak::makeCell(list(pak::makeLogical({1, 4}, {0, 1, 0, 1}), pak::makeLogical({1, 4}, {0, 0, 1, 1})));
+    ArrayPtr images =
+        pak::makeCell(list(pak::makeLogical({1, 4}, {0, 1, 0, 1}), pak::makeLogical({1, 4}, {0, 0, 1, 1})));
     ArrayPtr scalars = row({2, 0.5});
     pak::CallResult r = blend(images.get(), scalars.get(), "double");
     ASSERT_TRUE(succeeded(r));

@@ -28,8 +28,8 @@ std::vector<T> sampleData(int32_t count, std::mt19937& random) {
     using limits = std::numeric_limits<T>;
     std::vector<T> specials{limits::lowest(), limits::max(), T(0), T(1)};
     if constexpr (std::is_floating_point_v<T>) {
-        for (T v : {limits::quiet_NaN(), limits::infinity(), -limits::infinity(), T(-0.0), T(0.5), T(-2.5),
-                    T(1e30), T(-3e-30)})
+        for (T v : {limits::quiet_NaN(), limits::infinity(), -limits::infinity(), T(-0.0), T(0.5), T(-2.5), T(1e30),
+                    T(-3e-30)})
             specials.push_back(v);
     }
     std::vector<T> data(static_cast<size_t>(count));
@@ -40,7 +40,8 @@ std::vector<T> sampleData(int32_t count, std::mt19937& random) {
         } else if constexpr (std::is_floating_point_v<T>) {
             v = static_cast<T>((unit(random) - 0.5) * 600.0);
         } else {
-            v = static_cast<T>(limits::lowest() + unit(random) * (static_cast<double>(limits::max()) - limits::lowest()));
+            v = static_cast<T>(limits::lowest() +
+                               unit(random) * (static_cast<double>(limits::max()) - limits::lowest()));
         }
     }
     return data;
@@ -146,7 +147,7 @@ TEST(BlendsumcVectorRoutines, TheIntegerRoutineTakesOnlySumsItComputesExactly) {
     for (const void*& b : blocks) b = bytes;
     const double halves[17] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
     const double thirds[2] = {1.0 / 3, 0.5};
-    const double large[3] = {12000, 12000, 12000};  // 3 * 32768 * 24000 leaves 32 bits, 3 * 255 * 24000 does not
+    const double large[3] = {12000, 12000, 12000};       // 3 * 32768 * 24000 leaves 32 bits, 3 * 255 * 24000 does not
     const double tiny[2] = {0.5, std::ldexp(1.0, -20)};  // needs more than 15 bits of fraction
     EXPECT_TRUE(fixedPointTerms<uint8_t>(SumTerms{halves, 0.25, blocks, 2, 4}).has_value());
     EXPECT_EQ(fixedPointTerms<uint8_t>(SumTerms{halves, 0.25, blocks, 2, 4})->shift, 2);

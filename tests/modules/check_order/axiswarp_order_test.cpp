@@ -41,7 +41,9 @@ struct WarpCall {
         return pak::call("axiswarp", raw(in), numOutputs);
     }
 
-    static pak::ArrayPtr textOr(bool text, pak::ArrayPtr value) { return text ? pak::makeString("2") : std::move(value); }
+    static pak::ArrayPtr textOr(bool text, pak::ArrayPtr value) {
+        return text ? pak::makeString("2") : std::move(value);
+    }
 
     pak::ArrayPtr makeR() const {
         if (!rIsStruct) return pak::makeScalar(1);
@@ -74,9 +76,9 @@ const Check<C> sizeAMismatch{"Images:axiswarp:sizeAMismatch", [](C& c) { c.sizeA
 const Check<C> singleM{"Images:axiswarp:badM", [](C& c) { c.mClass = qlSINGLE_CLASS; }};
 const Check<C> mRows{"Images:axiswarp:mSizeMismatch", [](C& c) { c.mRows = 3; }};
 const Check<C> singleF{"Images:axiswarp:badF", [](C& c) {
-    c.fClass = qlSINGLE_CLASS;
-    if (c.fDims[0] == 0) c.fDims = {1, 1};
-}};
+                           c.fClass = qlSINGLE_CLASS;
+                           if (c.fDims[0] == 0) c.fDims = {1, 1};
+                       }};
 const Check<C> fRows{"Images:axiswarp:fSizeMismatch", [](C& c) { c.fDims = {2, 1}; }};
 const Check<C> charA{"Images:axiswarp:unsuppDataType", [](C& c) { c.aClass = qlCHAR_CLASS; }};
 
@@ -85,9 +87,9 @@ const Check<C> charA{"Images:axiswarp:unsuppDataType", [](C& c) { c.aClass = qlC
 TEST(CheckOrder, Axiswarp) {
     expectEarlierCheckReported<C>({sevenInputs, twoOutputs, rNotStruct, sizeAText});
     expectEarlierCheckReported<C>({twoOutputs, rdataNotStruct, noPadmethod});
-    expectEarlierCheckReported<C>({twoOutputs, noRdata, noPadmethod, noK, sizeAText, axesAText, sizeBText,
-                                   axesBText, unknownPad, kNotCell, sparseA, sizeAMismatch, singleM, mRows, singleF,
-                                   fRows, charA});
+    expectEarlierCheckReported<C>({twoOutputs, noRdata, noPadmethod, noK, sizeAText, axesAText, sizeBText, axesBText,
+                                   unknownPad, kNotCell, sparseA, sizeAMismatch, singleM, mRows, singleF, fRows,
+                                   charA});
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ const Check<C> binaryOfDouble{"Images:dilerode:inputImageMustBeLogicalForDilateM
 TEST(CheckOrder, Dilerode) {
     expectEarlierCheckReported<C>({tooFew, notText, cellImage});
     expectEarlierCheckReported<C>({notText, sparseImage, logicalDomain});
-    expectEarlierCheckReported<C>({notText, complexImage, nanImage, logicalDomain, sparseDomain, sparseHeight,
-                                   logicalHeight});
+    expectEarlierCheckReported<C>(
+        {notText, complexImage, nanImage, logicalDomain, sparseDomain, sparseHeight, logicalHeight});
     expectEarlierCheckReported<C>({nanImage, twosDomain, sparseHeight});
     expectEarlierCheckReported<C>({singleHeight, complexHeight, heightSize, mNotScalar});
     expectEarlierCheckReported<C>({heightSize, mSingle, mFraction, unknownMethod});

@@ -52,7 +52,10 @@ const Check<C> qmEleven{"Images:errspread:qmMustBeLessThanTen", [](C& c) { c.qm 
 const Check<C> qeZero{"Images:errspread:qeMustBeAtLeastOne", [](C& c) { c.qe = 0; }};
 const Check<C> qeHuge{"Images:errspread:qeMustBeNotGreaterThan31", [](C& c) { c.qe = 32; }};
 const Check<C> mapAboveOne{"Images:errspread:colormapOutOfRangeVals", [](C& c) { c.mapValue = 1.5; }};
-const Check<C> tooFine{"Images:errspread:quantizationTooFine", [](C& c) { c.qm = 10; c.qe = 16; }};
+const Check<C> tooFine{"Images:errspread:quantizationTooFine", [](C& c) {
+                           c.qm = 10;
+                           c.qe = 16;
+                       }};
 
 // Checks of one value that no single input breaks together (a count below 2 and above 65536,
 // a Qm below 1 and above 10) sit in lists of their own.

@@ -34,10 +34,10 @@ struct FillCall {
         for (int32_t i = 0; i < n; ++i) {
             const double v = i == 0 ? first : 1;
             switch (classId) {
-            case qlDOUBLE_CLASS: qlGetPr(a.get())[i] = v; break;
-            case qlUINT8_CLASS: static_cast<uint8_t*>(qlGetData(a.get()))[i] = static_cast<uint8_t>(v); break;
-            case qlINT64_CLASS: static_cast<int64_t*>(qlGetData(a.get()))[i] = static_cast<int64_t>(v); break;
-            default: break;  // contents not read before the class is refused
+                case qlDOUBLE_CLASS: qlGetPr(a.get())[i] = v; break;
+                case qlUINT8_CLASS: static_cast<uint8_t*>(qlGetData(a.get()))[i] = static_cast<uint8_t>(v); break;
+                case qlINT64_CLASS: static_cast<int64_t*>(qlGetData(a.get()))[i] = static_cast<int64_t>(v); break;
+                default: break;  // contents not read before the class is refused
             }
         }
         return a;

@@ -28,10 +28,16 @@ TEST(CheckOrder, StripWeightCore) {
     expectEarlierCheckReported<StripCall>({
         {"Images:stripWeight:notThreeArgs", [](StripCall& c) { c.extraInputs = 1; }},
         {"Images:stripWeight:invalidImage", [](StripCall& c) { c.imageClass = qlSINGLE_CLASS; }},
-        {"Images:stripWeight:tooManyDims", [](StripCall& c) { c.imageDims = {4, 1, 1, 2}; }},
+        {"Images:stripWeight:tooManyDims",
+         [](StripCall& c) {
+             c.imageDims = {4, 1, 1, 2};
+         }},
         {"Images:stripWeight:badWeights", [](StripCall& c) { c.weightsClass = qlSINGLE_CLASS; }},
         {"Images:stripWeight:badIndices", [](StripCall& c) { c.indicesClass = qlDOUBLE_CLASS; }},
-        {"Images:stripWeight:sizeMismatch", [](StripCall& c) { c.indicesDims = {2, 4}; }},
+        {"Images:stripWeight:sizeMismatch",
+         [](StripCall& c) {
+             c.indicesDims = {2, 4};
+         }},
         {"Images:stripWeight:indexOutOfRange", [](StripCall& c) { c.firstIndex = 4; }},
     });
 }

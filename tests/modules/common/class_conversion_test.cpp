@@ -26,9 +26,9 @@ TEST(ClassConversion, HalvesGoAwayFromZeroWithTheHalfAddedInDoublePrecision) {
         int expectedInt8;
         int expectedUint8;
     } cases[] = {
-        {2.5, 3, 3},    {-2.5, -3, 0},   {-0.5, -1, 0},       {belowHalf, 1, 1}, {-belowHalf, -1, 0},
-        {0.0, 0, 0},    {-0.0, 0, 0},    {127.5, 127, 128},   {-128.6, -128, 0}, {255.4, 127, 255},
-        {NaN, 0, 0},    {Inf, 127, 255}, {-Inf, -128, 0},     {2.4999, 2, 2},
+        {2.5, 3, 3}, {-2.5, -3, 0},   {-0.5, -1, 0},     {belowHalf, 1, 1}, {-belowHalf, -1, 0},
+        {0.0, 0, 0}, {-0.0, 0, 0},    {127.5, 127, 128}, {-128.6, -128, 0}, {255.4, 127, 255},
+        {NaN, 0, 0}, {Inf, 127, 255}, {-Inf, -128, 0},   {2.4999, 2, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(convertTo<int8_t>(c.v), c.expectedInt8) << c.v;
@@ -44,8 +44,8 @@ TEST(ClassConversion, LimitedFirstThenHalfUp) {
         int expectedInt8;
         int expectedUint8;
     } cases[] = {
-        {2.5, 3, 3},     {-2.5, -2, 0},    {-0.5, 0, 0},   {-1.5, -1, 0},     {127.5, 127, 128},
-        {300, 127, 255}, {-300, -128, 0},  {NaN, 0, 0},    {Inf, 127, 255},   {-Inf, -128, 0},
+        {2.5, 3, 3},     {-2.5, -2, 0},   {-0.5, 0, 0}, {-1.5, -1, 0},   {127.5, 127, 128},
+        {300, 127, 255}, {-300, -128, 0}, {NaN, 0, 0},  {Inf, 127, 255}, {-Inf, -128, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(convertLimitedTo<int8_t>(c.v), c.expectedInt8) << c.v;
@@ -65,15 +65,51 @@ TEST(ClassConversion, FloatingClassesKeepNaNAndOverflowToInfinity) {
 // The vector forms against convertTo, value by value: halves, the double just below a half
 // (whose half-added sum rounds up), every class's limits and the halves around them, NaN,
 // infinities and the single range's end.
-const std::vector<double> LANE_VALUES = {
-    0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -0.49999999999999994, -0.0, 0.0, 254.5, 255.49999999999997,
-    255.5, 256, -127.5, -128.5, -129, 32766.5, 32767.5, -32768.5, 65534.5, 65535.5, 2147483646.5, 2147483647.5,
-    -2147483648.5, -2147483649, 4294967294.5, 4294967295.5, 1e300, -1e300, NaN, Inf, -Inf, 7.25, -7.75, 3.4028235e38,
-    3.40282357e38, -3.4028236e38, 1e-320, 0.1, -65536.5};
+const std::vector<double> LANE_VALUES = {0.49999999999999994,
+                                         0.5,
+                                         1.5,
+                                         2.5,
+                                         -0.5,
+                                         -1.5,
+                                         -0.49999999999999994,
+                                         -0.0,
+                                         0.0,
+                                         254.5,
+                                         255.49999999999997,
+                                         255.5,
+                                         256,
+                                         -127.5,
+                                         -128.5,
+                                         -129,
+                                         32766.5,
+                                         32767.5,
+                                         -32768.5,
+                                         65534.5,
+                                         65535.5,
+                                         2147483646.5,
+                                         2147483647.5,
+                                         -2147483648.5,
+                                         -2147483649,
+                                         4294967294.5,
+                                         4294967295.5,
+                                         1e300,
+                                         -1e300,
+                                         NaN,
+                                         Inf,
+                                         -Inf,
+                                         7.25,
+                                         -7.75,
+                                         3.4028235e38,
+                                         3.40282357e38,
+                                         -3.4028236e38,
+                                         1e-320,
+                                         0.1,
+                                         -65536.5};
 
 template <typename T>
 bool sameValue(T a, T b) {
-    if constexpr (std::is_floating_point_v<T>) return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    if constexpr (std::is_floating_point_v<T>)
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
     return a == b;
 }
 

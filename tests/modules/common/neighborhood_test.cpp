@@ -169,7 +169,11 @@ TEST_F(NeighborhoodTest, ConnectivityScalarsGiveTheirLists) {
     EXPECT_EQ(fromDomain(pak::makeScalar(4).get()), (Vectors{{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}));
     EXPECT_EQ(fromDomain(pak::makeScalar(6).get()),
               (Vectors{{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
-    const struct { int conn; int32_t dims; int L; } table[] = {{4, 2, 1}, {8, 2, 2}, {6, 3, 1}, {18, 3, 2}, {26, 3, 3}};
+    const struct {
+        int conn;
+        int32_t dims;
+        int L;
+    } table[] = {{4, 2, 1}, {8, 2, 2}, {6, 3, 1}, {18, 3, 2}, {26, 3, 3}};
     for (const auto& c : table) {
         SCOPED_TRACE(c.conn);
         Vectors v = fromDomain(pak::makeScalar(c.conn).get());
@@ -329,8 +333,8 @@ TEST_F(NeighborhoodTest, WalkerMatchesBruteForceOnRandomImagesAndMasks) {
                 NeighborWalker* w = createWalker(nh, image.data(), int32_t(image.size()), flags);
                 for (int32_t p = 0; p < pixels; ++p)
                     ASSERT_EQ(walk(w, p), referenceHits(vectors, image, flags, p))
-                        << "image dims " << image.size() << " mask " << maskDims[0] << "x" << maskDims[1]
-                        << " flags " << flags << " pixel " << p;
+                        << "image dims " << image.size() << " mask " << maskDims[0] << "x" << maskDims[1] << " flags "
+                        << flags << " pixel " << p;
                 freeWalker(w);
             }
             freeNeighborhood(nh);

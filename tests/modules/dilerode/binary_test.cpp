@@ -102,17 +102,17 @@ TEST(DilerodeBinary, MatchesReferenceOnRandomImagesAndMasks) {
 
 TEST(DilerodeBinary, BoxesMatchReference) {
     std::mt19937 rng(31);
-    dilerode_test::forEachBoxCase([&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones,
-                                      bool dilate) {
-        pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
-        for (double density : {0.1, 0.9}) {
-            const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(size), density);
-            pak::ArrayPtr image = pak::makeLogical(size, bits);
-            pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
-            ASSERT_TRUE(succeeded(r));
-            EXPECT_EQ(logicals(r), ref::binary(size, bits, ref::maskElements(box, ones), dilate));
-        }
-    });
+    dilerode_test::forEachBoxCase(
+        [&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones, bool dilate) {
+            pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+            for (double density : {0.1, 0.9}) {
+                const auto bits = dilerode_test::randomBits(rng, dilerode_test::countOf(size), density);
+                pak::ArrayPtr image = pak::makeLogical(size, bits);
+                pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+                ASSERT_TRUE(succeeded(r));
+                EXPECT_EQ(logicals(r), ref::binary(size, bits, ref::maskElements(box, ones), dilate));
+            }
+        });
 }
 
 // Logical elements other than 0 and 1 count as true, and the results are 0 and 1.
@@ -122,13 +122,13 @@ TEST(DilerodeBinary, AnyNonzeroByteIsTrue) {
     std::vector<uint8_t> bits(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) bits[i] = bytes[i] != 0;
     pak::ArrayPtr image = pak::makeLogical({70, 3}, bytes);
-    dilerode_test::forEachMaskOfOnes({{3, 3}, {2, 1}, {1, 1}}, [&](const pak::Dims& maskSize,
-                                                                 const std::vector<double>& ones, bool dilate) {
-        pak::ArrayPtr mask = pak::makeArray<double>(maskSize, ones);
-        pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
-        ASSERT_TRUE(succeeded(r));
-        EXPECT_EQ(logicals(r), ref::binary({70, 3}, bits, ref::maskElements(maskSize, ones), dilate));
-    });
+    dilerode_test::forEachMaskOfOnes(
+        {{3, 3}, {2, 1}, {1, 1}}, [&](const pak::Dims& maskSize, const std::vector<double>& ones, bool dilate) {
+            pak::ArrayPtr mask = pak::makeArray<double>(maskSize, ones);
+            pak::CallResult r = run(dilate ? "dilate_binary" : "erode_binary", image.get(), mask.get());
+            ASSERT_TRUE(succeeded(r));
+            EXPECT_EQ(logicals(r), ref::binary({70, 3}, bits, ref::maskElements(maskSize, ones), dilate));
+        });
 }
 
 TEST(DilerodeBinary, MatchesReferenceForConnectivities) {

@@ -62,14 +62,10 @@ std::vector<T> randomValues(std::mt19937& rng, int64_t count) {
     std::uniform_int_distribution<int> small(-20, 20);
     for (T& x : v) {
         const int r = pick(rng);
-        if (r == 0)
-            x = std::numeric_limits<T>::lowest();
-        else if (r == 1)
-            x = std::numeric_limits<T>::max();
-        else if (std::is_unsigned_v<T>)
-            x = static_cast<T>(small(rng) + 20);
-        else
-            x = static_cast<T>(small(rng));
+        if (r == 0) x = std::numeric_limits<T>::lowest();
+        else if (r == 1) x = std::numeric_limits<T>::max();
+        else if (std::is_unsigned_v<T>) x = static_cast<T>(small(rng) + 20);
+        else x = static_cast<T>(small(rng));
     }
     return v;
 }
@@ -90,8 +86,8 @@ inline std::vector<double> randomMask(std::mt19937& rng, int64_t count) {
 // Image sizes the comparisons run on: single pixel, empty, rows, columns, 2-D, 3-D and 4-D,
 // and columns long enough for the vector loops of the interior (and their leftover pixels).
 inline std::vector<pak::Dims> imageSizes() {
-    return {{1, 1}, {0, 3}, {4, 0}, {1, 9}, {9, 1}, {6, 7}, {4, 3, 2}, {3, 5, 4}, {3, 2, 2, 3}, {77, 4}, {45, 3, 2},
-            {37, 1, 2, 2}};
+    return {{1, 1},    {0, 3},    {4, 0},       {1, 9},  {9, 1},     {6, 7},
+            {4, 3, 2}, {3, 5, 4}, {3, 2, 2, 3}, {77, 4}, {45, 3, 2}, {37, 1, 2, 2}};
 }
 
 // Mask sizes: odd and even (asymmetric centres), 1-D runs, and 3-D.
@@ -112,8 +108,8 @@ void forEachMaskOfOnes(const std::vector<pak::Dims>& sizes, Check check) {
     for (const pak::Dims& size : sizes) {
         const std::vector<double> ones(static_cast<size_t>(countOf(size)), 1.0);
         for (bool dilate : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << "mask of ones " << ::testing::PrintToString(size)
-                                              << (dilate ? " dilate" : " erode"));
+            SCOPED_TRACE(::testing::Message()
+                         << "mask of ones " << ::testing::PrintToString(size) << (dilate ? " dilate" : " erode"));
             check(size, ones, dilate);
         }
     }

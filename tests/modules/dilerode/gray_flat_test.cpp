@@ -119,15 +119,15 @@ TEST(DilerodeGrayFlat, BoxesMatchReference) {
     std::mt19937 rng(77);
     dilerode_test::forEachWalkerType([&]<typename T>() {
         SCOPED_TRACE(::testing::internal::GetTypeName<T>());
-        dilerode_test::forEachBoxCase([&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones,
-                                          bool dilate) {
-            const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
-            pak::ArrayPtr image = pak::makeArray<T>(size, values);
-            pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
-            pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
-            ASSERT_TRUE(succeeded(r));
-            EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
-        });
+        dilerode_test::forEachBoxCase(
+            [&](const pak::Dims& size, const pak::Dims& box, const std::vector<double>& ones, bool dilate) {
+                const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
+                pak::ArrayPtr image = pak::makeArray<T>(size, values);
+                pak::ArrayPtr mask = pak::makeArray<double>(box, ones);
+                pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
+                ASSERT_TRUE(succeeded(r));
+                EXPECT_EQ(result<T>(r), ref::flat(size, values, ref::maskElements(box, ones), dilate));
+            });
     });
 }
 
@@ -209,8 +209,8 @@ std::vector<double> runValues(const LineRun& r, bool walkerForm) {
 }
 
 // Runs centred, off centre, and with the centre outside the run on either side.
-const LineRun RUNS[] = {{1, 5, 0, 5}, {0, 7, 0, 4}, {1, 12, 8, 4}, {1, 12, 0, 4}, {0, 6, 1, 5},
-                    {2, 9, 2, 6},  {1, 15, 0, 15}, {0, 20, 3, 11}, {1, 4, 0, 4}};
+const LineRun RUNS[] = {{1, 5, 0, 5}, {0, 7, 0, 4},   {1, 12, 8, 4},  {1, 12, 0, 4}, {0, 6, 1, 5},
+                        {2, 9, 2, 6}, {1, 15, 0, 15}, {0, 20, 3, 11}, {1, 4, 0, 4}};
 
 // {17, 4} and {9, 3, 2} leave a single line after the groups of 16 and 8 adjacent lines.
 const pak::Dims LINE_IMAGES[] = {{1, 1}, {0, 5}, {7, 9}, {1, 13}, {13, 1}, {5, 6, 7}, {40, 3}, {17, 4}, {9, 3, 2}};
@@ -227,10 +227,10 @@ TEST(DilerodeGrayFlat, LinePathMatchesReferenceForEveryLineClass) {
                 const auto values = dilerode_test::randomValues<T>(rng, dilerode_test::countOf(size));
                 pak::ArrayPtr image = pak::makeArray<T>(size, values);
                 for (bool dilate : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " run d " << line.d
-                                                      << " size " << line.size << " first " << line.first << " L "
-                                                      << line.length << " image " << ::testing::PrintToString(size)
-                                                      << " dilate " << dilate);
+                    SCOPED_TRACE(::testing::Message()
+                                 << ::testing::internal::GetTypeName<T>() << " run d " << line.d << " size "
+                                 << line.size << " first " << line.first << " L " << line.length << " image "
+                                 << ::testing::PrintToString(size) << " dilate " << dilate);
                     pak::CallResult r = run(dilate ? "dilate_gray_flat" : "erode_gray_flat", image.get(), mask.get());
                     ASSERT_TRUE(succeeded(r));
                     EXPECT_EQ(result<T>(r), ref::flat(size, values, se, dilate));
@@ -277,8 +277,8 @@ TEST(DilerodeGrayFlat, LongLinesInSeveralStripsEqualTheWalkerPath) {
             pak::ArrayPtr asLine = pak::makeArray<double>(runDims(line, false), runValues(line, false));
             pak::ArrayPtr asMask = pak::makeArray<double>(runDims(line, true), runValues(line, true));
             for (const char* method : {"dilate_gray_flat", "erode_gray_flat"}) {
-                SCOPED_TRACE(::testing::Message() << ::testing::internal::GetTypeName<T>() << " " << method << " d "
-                                                  << line.d);
+                SCOPED_TRACE(::testing::Message()
+                             << ::testing::internal::GetTypeName<T>() << " " << method << " d " << line.d);
                 pak::CallResult byLine = run(method, image.get(), asLine.get());
                 pak::CallResult byWalker = run(method, image.get(), asMask.get());
                 ASSERT_TRUE(succeeded(byLine));

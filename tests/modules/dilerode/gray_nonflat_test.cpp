@@ -149,10 +149,11 @@ TEST(DilerodeGrayNonflat, MatchesReferenceOnRandomImagesMasksAndHeights) {
             pak::ArrayPtr image = pak::makeArray<T>(c.size, values);
             pak::ArrayPtr mask = pak::makeArray<double>(c.maskSize, c.mask);
             pak::ArrayPtr height = pak::makeArray<double>(c.maskSize, heights);
-            pak::CallResult r = run(c.dilate ? "dilate_gray_nonflat" : "erode_gray_nonflat", image.get(), mask.get(),
-                                    height.get());
+            pak::CallResult r =
+                run(c.dilate ? "dilate_gray_nonflat" : "erode_gray_nonflat", image.get(), mask.get(), height.get());
             ASSERT_TRUE(succeeded(r));
-            EXPECT_EQ(result<T>(r), ref::nonflat(c.size, values, ref::maskElements(c.maskSize, c.mask), heights, c.dilate));
+            EXPECT_EQ(result<T>(r),
+                      ref::nonflat(c.size, values, ref::maskElements(c.maskSize, c.mask), heights, c.dilate));
         });
     });
 }

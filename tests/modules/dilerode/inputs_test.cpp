@@ -79,36 +79,63 @@ const OrderCase ORDER[] = {
     {"sparse image", [] { return inputs(badName(), pak::makeSparse(3, 3), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:dilerode:inputImageMustBeNonsparse", "Input image must not be sparse."},
     {"complex image with NaN",
-     [] { return inputs(badName(), pak::makeComplex<double>({1, 2}, {NaN, 1}, {0, 2}), nhoodWith2(), smallHeight(), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeComplex<double>({1, 2}, {NaN, 1}, {0, 2}), nhoodWith2(), smallHeight(),
+                       pairM(), 5);
+     },
      "Images:dilerode:inputImageMustBeReal", "Input image must be real."},
     {"double image with NaN last",
-     [] { return inputs(badName(), pak::makeArray<double>({2, 2}, {1, 2, 3, NaN}), nhoodWith2(), smallHeight(), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeArray<double>({2, 2}, {1, 2, 3, NaN}), nhoodWith2(), smallHeight(), pairM(),
+                       5);
+     },
      "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
     {"single image with NaN",
-     [] { return inputs(badName(), pak::makeArray<float>({1, 2}, {0, std::nanf("")}), nhoodWith2(), smallHeight(), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeArray<float>({1, 2}, {0, std::nanf("")}), nhoodWith2(), smallHeight(),
+                       pairM(), 5);
+     },
      "Images:dilerode:expectedNonnan", "Input image may not contain NaNs."},
-    {"logical nhood", [] { return inputs(badName(), pak::makeScalar(1), pak::makeLogical({1, 1}, {1}), smallHeight(), pairM(), 5); },
+    {"logical nhood",
+     [] {
+         return inputs(badName(), pak::makeScalar(1), pak::makeLogical({1, 1}, {1}), smallHeight(), pairM(), 5);
+     },
      "Images:neighborhood:domainMustBeRealDoubleArray", "DOMAIN must be a real double array."},
     {"nhood with a 2", [] { return inputs(badName(), pak::makeScalar(1), nhoodWith2(), smallHeight(), pairM(), 5); },
      "Images:neighborhood:invalidDomain", "DOMAIN can contain only 0s and 1s."},
-    {"scalar nhood 2", [] { return inputs(badName(), pak::makeScalar(1), pak::makeScalar(2), smallHeight(), pairM(), 5); },
+    {"scalar nhood 2",
+     [] { return inputs(badName(), pak::makeScalar(1), pak::makeScalar(2), smallHeight(), pairM(), 5); },
      "Images:neighborhood:invalidScalarDomain", "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26."},
-    {"sparse height of another size", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeSparse(2, 2), pairM(), 5); },
+    {"sparse height of another size",
+     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeSparse(2, 2), pairM(), 5); },
      "Images:dilerode:heightMustBeNonsparse", "Height must not be sparse."},
     {"single height of another size",
-     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<float>({2, 2}), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<float>({2, 2}), pairM(), 5);
+     },
      "Images:dilerode:heightMustBeDoubleArray", "Height must be a double array."},
     {"complex height of another size",
-     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeComplex<double>({1, 2}, {0, 0}, {1, 1}), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeComplex<double>({1, 2}, {0, 0}, {1, 1}),
+                       pairM(), 5);
+     },
      "Images:dilerode:heightMustBeReal", "Height must be real."},
-    {"height 1x9 for a 3x3 nhood", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({1, 9}), pairM(), 5); },
+    {"height 1x9 for a 3x3 nhood",
+     [] {
+         return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({1, 9}), pairM(), 5);
+     },
      "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
     {"height 3x3x2 for a 3x3 nhood",
-     [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({3, 3, 2}), pairM(), 5); },
+     [] {
+         return inputs(badName(), pak::makeScalar(1), ones3x3(), pak::makeArray<double>({3, 3, 2}), pairM(), 5);
+     },
      "Images:dilerode:nhoodAndHeightMustHaveSameSize", "Neighborhood and height must have the same size."},
     {"M 1x2", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pairM(), 5); },
      "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
-    {"M single", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeArray<float>({1, 1}, {3}), 5); },
+    {"M single",
+     [] {
+         return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeArray<float>({1, 1}, {3}), 5);
+     },
      "Images:dilerode:inputMMustBeDoubleScalar", "M must be a double scalar."},
     {"M 2.5", [] { return inputs(badName(), pak::makeScalar(1), ones3x3(), zeros3x3(), pak::makeScalar(2.5), 5); },
      "Images:dilerode:inputMMustBeInteger", "M must be an integer."},
@@ -145,7 +172,11 @@ TEST(DilerodeInputs, MIsCheckedForEveryMethodWithFiveInputsOnly) {
     } badMs[] = {
         {"2.5", [] { return pak::makeScalar(2.5); }, "Images:dilerode:inputMMustBeInteger"},
         {"NaN", [] { return pak::makeScalar(NaN); }, "Images:dilerode:inputMMustBeInteger"},
-        {"1x2", [] { return pak::makeArray<double>({1, 2}, {1, 2}); }, "Images:dilerode:inputMMustBeDoubleScalar"},
+        {"1x2",
+         [] {
+             return pak::makeArray<double>({1, 2}, {1, 2});
+         },
+         "Images:dilerode:inputMMustBeDoubleScalar"},
     };
     for (const char* method : {"dilate_binary", "erode_binary", "dilate_binary_packed", "erode_binary_packed",
                                "dilate_gray_flat", "erode_gray_flat", "dilate_gray_nonflat", "erode_gray_nonflat"}) {
@@ -166,8 +197,8 @@ TEST(DilerodeInputs, MIsCheckedForEveryMethodWithFiveInputsOnly) {
     Args six;
     six.m = pak::makeScalar(2.5);
     pak::ArrayPtr extra = pak::makeString("ignored");
-    pak::CallResult r = pak::call("dilerode", {six.method.get(), six.image.get(), six.nhood.get(), six.height.get(),
-                                               six.m.get(), extra.get()});
+    pak::CallResult r = pak::call(
+        "dilerode", {six.method.get(), six.image.get(), six.nhood.get(), six.height.get(), six.m.get(), extra.get()});
     EXPECT_TRUE(succeeded(r));
 }
 

@@ -64,7 +64,8 @@ void checkFlat(std::mt19937& rng) {
             const auto in = randomData<T>(rng, static_cast<size_t>(n) + 200);
             const auto expected = plainFlat<T, Dilate, Binary>(in, n, identity, offsets);
             std::vector<T> baseline(n + 1), avx2(n + 1);
-            baselineKernels<T>().flatRun[Dilate][Binary](in.data(), baseline.data(), n, offsets.data(), count, identity);
+            baselineKernels<T>().flatRun[Dilate][Binary](in.data(), baseline.data(), n, offsets.data(), count,
+                                                         identity);
             baseline.resize(n);
             EXPECT_EQ(baseline, expected) << "baseline, length " << n << ", " << count << " offsets";
             if (!cpuHasAvx2()) continue;
@@ -99,7 +100,8 @@ TEST(DilerodeKernels, NonflatRunsInBothBuilds) {
             expected[l] = store_nonflat<uint8_t>(value);
         }
         const auto count = int32_t(OFFSETS.size());
-        baselineKernels<uint8_t>().nonflatRun[true](in.data(), baseline.data(), n, OFFSETS.data(), heights.data(), count, 0);
+        baselineKernels<uint8_t>().nonflatRun[true](in.data(), baseline.data(), n, OFFSETS.data(), heights.data(),
+                                                    count, 0);
         baseline.resize(n);
         EXPECT_EQ(baseline, expected) << "baseline, length " << n;
         if (!cpuHasAvx2()) continue;
@@ -129,12 +131,12 @@ TEST(DilerodeKernels, StripFiltersInBothBuilds) {
             const StripGeometry g{width, n, P, L, shift};
             std::vector<uint8_t> got(in.size());
             baselineKernels<uint8_t>().lineFilter[true](in.data(), width, got.data(), width, g, pad.data(),
-                                                         forward.data(), backward.data());
+                                                        forward.data(), backward.data());
             EXPECT_EQ(got, expected) << "baseline, width " << width << " L " << L;
             if (!cpuHasAvx2()) continue;
             std::fill(got.begin(), got.end(), 0);
-            avx2Kernels<uint8_t>().lineFilter[true](in.data(), width, got.data(), width, g, pad.data(),
-                                                     forward.data(), backward.data());
+            avx2Kernels<uint8_t>().lineFilter[true](in.data(), width, got.data(), width, g, pad.data(), forward.data(),
+                                                    backward.data());
             EXPECT_EQ(got, expected) << "AVX2, width " << width << " L " << L;
         }
     }
@@ -158,8 +160,8 @@ TEST(DilerodeKernels, PackingRoundTripsInBothBuilds) {
     std::mt19937 rng(5);
     const bool avx2 = cpuHasAvx2();
     for (int build = 0; build < (avx2 ? 2 : 1); ++build) {
-        const PackColumn pack =
-            build == 0 ? PackedKernels<InstructionSet::BASELINE>::packColumn : PackedKernels<InstructionSet::AVX2>::packColumn;
+        const PackColumn pack = build == 0 ? PackedKernels<InstructionSet::BASELINE>::packColumn
+                                           : PackedKernels<InstructionSet::AVX2>::packColumn;
         const UnpackColumn unpack = build == 0 ? PackedKernels<InstructionSet::BASELINE>::unpackColumn
                                                : PackedKernels<InstructionSet::AVX2>::unpackColumn;
         for (int32_t rows : {0, 1, 31, 32, 33, 64, 100}) {

@@ -145,8 +145,8 @@ TEST(DilerodePacked, ErrorsInTheirOrder) {
                            "M must be nonnegative."));
     EXPECT_TRUE(failedWith(runWithM("erode_binary_packed", packed.get(), square.get(), -Inf), negative,
                            "M must be nonnegative."));
-    EXPECT_TRUE(failedWith(runWithM("erode_binary_packed", packed.get(), mask3d.get(), Inf), integer,
-                           "M must be an integer."));
+    EXPECT_TRUE(
+        failedWith(runWithM("erode_binary_packed", packed.get(), mask3d.get(), Inf), integer, "M must be an integer."));
     EXPECT_TRUE(failedWith(runWithM("erode_binary_packed", packed.get(), mask3d.get(), 40), nhood2D,
                            "Neighborhood must be 2-D for packed methods."));
     EXPECT_TRUE(failedWith(run("dilate_binary_packed", packed.get(), mask3d.get()), nhood2D,
@@ -199,10 +199,8 @@ TEST(DilerodePacked, ErosionReadsAnyReadableMWhenSixInputsCome) {
     };
     for (const auto& c : others) {
         SCOPED_TRACE(c.what);
-        if (c.identifier == nullptr)
-            EXPECT_TRUE(succeeded(erode(c.m.get())));
-        else
-            EXPECT_TRUE(failedWithId(erode(c.m.get()), c.identifier));
+        if (c.identifier == nullptr) EXPECT_TRUE(succeeded(erode(c.m.get())));
+        else EXPECT_TRUE(failedWithId(erode(c.m.get()), c.identifier));
     }
 }
 
@@ -221,8 +219,10 @@ TEST(DilerodePacked, AgreesWithTheBinaryMethods) {
                                                       << ::testing::PrintToString(maskSize) << " dilate " << dilate);
                     const auto bits = dilerode_test::randomBits(rng, int64_t{rows} * columns, dilate ? 0.1 : 0.9);
                     pak::ArrayPtr logical = pak::makeLogical({rows, columns}, bits);
-                    pak::ArrayPtr packed = pak::makeArray<uint32_t>({wordsFor(rows), columns}, pack(bits, rows, columns));
-                    pak::CallResult expected = run(dilate ? "dilate_binary" : "erode_binary", logical.get(), mask.get());
+                    pak::ArrayPtr packed =
+                        pak::makeArray<uint32_t>({wordsFor(rows), columns}, pack(bits, rows, columns));
+                    pak::CallResult expected =
+                        run(dilate ? "dilate_binary" : "erode_binary", logical.get(), mask.get());
                     pak::CallResult got = dilate ? run("dilate_binary_packed", packed.get(), mask.get())
                                                  : runWithM("erode_binary_packed", packed.get(), mask.get(), rows);
                     ASSERT_TRUE(succeeded(expected));

@@ -71,12 +71,23 @@ struct ReduceCase {
 // Diffusion (Qe >= Qm) with and without the d/32 rounding bias (Qe < 5), and the plain lookup
 // (Qe < Qm); single rows, single columns and single pixels; gray and RGB; both output classes.
 const ReduceCase reduceCases[] = {
-    {17, 13, 3, 16, 4, 8},  {17, 13, 3, 256, 5, 8},  {9, 31, 1, 7, 3, 3},   {9, 31, 3, 40, 2, 4},
-    {1, 40, 3, 12, 4, 8},   {40, 1, 3, 12, 4, 8},    {1, 1, 3, 5, 3, 6},    {23, 19, 3, 300, 4, 9},
-    {12, 12, 3, 2, 1, 15},  {12, 12, 3, 64, 5, 3},   {12, 12, 1, 20, 6, 1}, {30, 20, 3, 257, 4, 4},
+    {17, 13, 3, 16, 4, 8},
+    {17, 13, 3, 256, 5, 8},
+    {9, 31, 1, 7, 3, 3},
+    {9, 31, 3, 40, 2, 4},
+    {1, 40, 3, 12, 4, 8},
+    {40, 1, 3, 12, 4, 8},
+    {1, 1, 3, 5, 3, 6},
+    {23, 19, 3, 300, 4, 9},
+    {12, 12, 3, 2, 1, 15},
+    {12, 12, 3, 64, 5, 3},
+    {12, 12, 1, 20, 6, 1},
+    {30, 20, 3, 257, 4, 4},
     {1, 25, 1, 9, 5, 2},
     // Maps finer than those built whole: their entries are found for the cells the image reaches.
-    {31, 23, 3, 20, 7, 9},  {16, 16, 3, 12, 7, 5},   {1, 9, 1, 6, 7, 7},
+    {31, 23, 3, 20, 7, 9},
+    {16, 16, 3, 12, 7, 5},
+    {1, 9, 1, 6, 7, 7},
 };
 
 TEST(Errspread, EqualsPlainFloydSteinbergAndPlainLookup) {
@@ -111,7 +122,8 @@ TEST(Errspread, TheFinestMapOnASmallImageTakesTheNearestColourOfEachCell) {
                     int64_t dist = 0;
                     for (int32_t ch = 0; ch < 3; ++ch) {
                         const int64_t cell = static_cast<int64_t>(image.channel(ch, i, j) * 1023.0 / 255.0 + 0.5);
-                        const int64_t diff = 2 * int64_t{mapInt[static_cast<size_t>(c + ch * map.rows)]} - (2 * cell + 1);
+                        const int64_t diff =
+                            2 * int64_t{mapInt[static_cast<size_t>(c + ch * map.rows)]} - (2 * cell + 1);
                         dist += diff * diff;
                     }
                     if (dist < best) best = dist, nearest = static_cast<uint16_t>(c);
@@ -175,7 +187,8 @@ TEST(Errspread, BitCountsAreTruncated) {
 
 TEST(Errspread, IdenticalRowsLeaveTheHigherOneUnused) {
     ColorMap map = randomMap(12, 11);
-    for (int32_t ch = 0; ch < 3; ++ch) map.values[static_cast<size_t>(9 + ch * 12)] = map.values[static_cast<size_t>(4 + ch * 12)];
+    for (int32_t ch = 0; ch < 3; ++ch)
+        map.values[static_cast<size_t>(9 + ch * 12)] = map.values[static_cast<size_t>(4 + ch * 12)];
     // An image holding every colour of the map exactly, and noise around them.
     TestImage image = randomImage(24, 20, 3, 12);
     for (int32_t c = 0; c < 12; ++c)
@@ -273,8 +286,9 @@ TEST(Errspread, EachFailedAllocationEndsTheCallAndTheFullCallFreesItsWork) {
     for (double qe : {8.0, 2.0}) {
         SCOPED_TRACE(qe);
         pak::ArrayPtr x = arrayOf(image), m = arrayOf(map), a = pak::makeScalar(4), b = pak::makeScalar(qe);
-        const AllocationFailureRun run =
-            failEachAllocationInTurn([&] { return pak::call("errspread", {x.get(), m.get(), a.get(), b.get()}); });
+        const AllocationFailureRun run = failEachAllocationInTurn([&] {
+            return pak::call("errspread", {x.get(), m.get(), a.get(), b.get()});
+        });
         int moduleFailures = 0;
         for (const pak::CallResult& r : run.failures) {
             if (r.identifier == "Images:errspread:outOfMemory") {

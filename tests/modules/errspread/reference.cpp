@@ -23,8 +23,7 @@ std::vector<int32_t> mapInUnits(const ColorMap& map, int32_t bits) {
     return out;
 }
 
-std::vector<int32_t> nearestColorPerCell(const std::vector<int32_t>& mapInt, int32_t numColors, int32_t qm,
-                                         int32_t p) {
+std::vector<int32_t> nearestColorPerCell(const std::vector<int32_t>& mapInt, int32_t numColors, int32_t qm, int32_t p) {
     const int64_t side = int64_t{1} << qm;
     const int64_t width = int64_t{1} << (p - qm);
     // Twice the distance along one channel, squared: (2v - (2*cell + 1)*width)^2, per colour

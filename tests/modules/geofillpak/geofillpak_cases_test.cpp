@@ -29,11 +29,26 @@ struct Case {
 TEST(GeofillpakCases, HandWorkedReconstructions) {
     const double TWO_INPUTS = -1;
     const std::vector<Case> cases = {
-        {"spreads both ways and stops at a zero", 1, 6, {0, 3, 0, 0, 0, 0}, {5, 5, 5, 0, 7, 7}, TWO_INPUTS,
+        {"spreads both ways and stops at a zero",
+         1,
+         6,
+         {0, 3, 0, 0, 0, 0},
+         {5, 5, 5, 0, 7, 7},
+         TWO_INPUTS,
          {3, 3, 3, 0, 0, 0}},
-        {"fills around a wall from the top right", 3, 3, {0, 0, 5, 0, 0, 0, 0, 0, 0},
-         {9, 0, 9, 9, 0, 9, 9, 9, 9}, TWO_INPUTS, {5, 0, 5, 5, 0, 5, 5, 5, 5}},
-        {"a path against both scans needs the queue", 3, 2, {0, 5, 0, 0, 0, 0}, {9, 9, 9, 0, 9, 0}, TWO_INPUTS,
+        {"fills around a wall from the top right",
+         3,
+         3,
+         {0, 0, 5, 0, 0, 0, 0, 0, 0},
+         {9, 0, 9, 9, 0, 9, 9, 9, 9},
+         TWO_INPUTS,
+         {5, 0, 5, 5, 0, 5, 5, 5, 5}},
+        {"a path against both scans needs the queue",
+         3,
+         2,
+         {0, 5, 0, 0, 0, 0},
+         {9, 9, 9, 0, 9, 0},
+         TWO_INPUTS,
          {5, 5, 5, 0, 5, 0}},
         {"diagonal step with all eight neighbours", 2, 2, {5, 0, 0, 0}, {9, 0, 0, 9}, TWO_INPUTS, {5, 0, 0, 5}},
         {"no diagonal step with connectivity 4", 2, 2, {5, 0, 0, 0}, {9, 0, 0, 9}, 4, {5, 0, 0, 0}},
@@ -81,20 +96,14 @@ TEST(GeofillpakCases, UnsignedClassesUseTheirWholeRange) {
 
 TEST(GeofillpakCases, LogicalResultMarksTheRegionsReachedFromTheMarker) {
     // Two regions of the mask; the marker touches only the left one.
-    const std::vector<uint8_t> mask = byRows<uint8_t>(3, 5, {1, 1, 0, 1, 1,
-                                                             0, 1, 0, 0, 1,
-                                                             1, 1, 0, 1, 1});
-    const std::vector<uint8_t> marker = byRows<uint8_t>(3, 5, {0, 0, 0, 0, 0,
-                                                               0, 0, 0, 0, 0,
-                                                               1, 0, 0, 0, 0});
+    const std::vector<uint8_t> mask = byRows<uint8_t>(3, 5, {1, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1});
+    const std::vector<uint8_t> marker = byRows<uint8_t>(3, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
     pak::ArrayPtr I = pak::makeLogical({3, 5}, marker);
     pak::ArrayPtr J = pak::makeLogical({3, 5}, mask);
     pak::CallResult r = pak::call("geofillpak", {I.get(), J.get()});
     ASSERT_TRUE(succeeded(r));
     EXPECT_TRUE(qlIsLogical(r.output()));
-    EXPECT_EQ(pak::values<uint8_t>(r.output()), byRows<uint8_t>(3, 5, {1, 1, 0, 0, 0,
-                                                                       0, 1, 0, 0, 0,
-                                                                       1, 1, 0, 0, 0}));
+    EXPECT_EQ(pak::values<uint8_t>(r.output()), byRows<uint8_t>(3, 5, {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0}));
 }
 
 TEST(GeofillpakCases, InputsAreLeftUntouched) {

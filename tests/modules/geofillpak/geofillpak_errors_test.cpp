@@ -47,56 +47,82 @@ pak::ArrayPtr dbl(pak::Dims dims, std::vector<double> v) { return pak::makeArray
 
 TEST(GeofillpakErrors, EachRefusedInputGivesItsError) {
     const std::vector<ErrorCase> cases = {
-        {"no inputs", [] { return std::vector<pak::ArrayPtr>{}; },
+        {"no inputs", [] { return std::vector<pak::ArrayPtr>{}; }, "Images:geofillpak:tooFewInputs",
+         "GEOFILLPAK needs at least two input arguments."},
+        {"one input",
+         [] {
+             return arrays(dbl({1, 1}, {1}));
+         },
          "Images:geofillpak:tooFewInputs", "GEOFILLPAK needs at least two input arguments."},
-        {"one input", [] { return arrays(dbl({1, 1}, {1})); },
-         "Images:geofillpak:tooFewInputs", "GEOFILLPAK needs at least two input arguments."},
-        {"four inputs", [] {
+        {"four inputs",
+         [] {
              auto v = arrays(dbl({1, 1}, {1}), dbl({1, 1}, {1}), pak::makeScalar(8));
              v.push_back(pak::makeScalar(8));
              return v;
          },
          "Images:geofillpak:tooManyInputs", "GEOFILLPAK needs at most three input arguments."},
-        {"class before size", [] {
+        {"class before size",
+         [] {
              return arrays(pak::makeArray<uint8_t>({3, 4}), dbl({4, 3}, std::vector<double>(12, 1)));
          },
          "Images:geofill:notSameClass", "Function geofill expected MARKER and MASK to have the same class."},
-        {"transposed sizes", [] { return arrays(dbl({3, 4}, {}), dbl({4, 3}, {})); },
+        {"transposed sizes",
+         [] {
+             return arrays(dbl({3, 4}, {}), dbl({4, 3}, {}));
+         },
          "Images:geofill:notSameSize", "Function geofill expected MARKER and MASK to be the same size."},
-        {"dimension counts", [] { return arrays(dbl({2, 2}, {}), dbl({2, 2, 2}, {})); },
+        {"dimension counts",
+         [] {
+             return arrays(dbl({2, 2}, {}), dbl({2, 2, 2}, {}));
+         },
          "Images:geofill:notSameSize", "Function geofill expected MARKER and MASK to be the same size."},
         {"sparse", [] { return arrays(pak::makeSparse(3, 3), pak::makeSparse(3, 3)); },
          "Images:geofill:expectedRealNonsparse", "Function geofill expected MARKER and MASK to be real and nonsparse."},
-        {"complex mask", [] {
+        {"complex mask",
+         [] {
              return arrays(dbl({1, 2}, {0, 0}), pak::makeComplex<double>({1, 2}, {1, 1}, {1, 0}));
          },
          "Images:geofill:expectedRealNonsparse", "Function geofill expected MARKER and MASK to be real and nonsparse."},
-        {"NaN before marker above mask", [] { return arrays(dbl({1, 2}, {9, 0}), dbl({1, 2}, {1, NaN})); },
+        {"NaN before marker above mask",
+         [] {
+             return arrays(dbl({1, 2}, {9, 0}), dbl({1, 2}, {1, NaN}));
+         },
          "Images:geofill:containsNaN", "MARKER and MASK may not contain NaNs."},
-        {"single NaN in marker", [] {
+        {"single NaN in marker",
+         [] {
              return arrays(pak::makeArray<float>({2, 1}, {0, float(NaN)}), pak::makeArray<float>({2, 1}, {1, 1}));
          },
          "Images:geofill:containsNaN", "MARKER and MASK may not contain NaNs."},
-        {"marker above mask", [] { return arrays(dbl({1, 1}, {2}), dbl({1, 1}, {1})); },
+        {"marker above mask",
+         [] {
+             return arrays(dbl({1, 1}, {2}), dbl({1, 1}, {1}));
+         },
          "Images:geofill:markerGreaterThanMask", "MARKER pixels must be <= MASK pixels."},
-        {"int16 marker above mask late", [] {
+        {"int16 marker above mask late",
+         [] {
              return arrays(pak::makeArray<int16_t>({1, 3}, {0, 0, 5}), pak::makeArray<int16_t>({1, 3}, {9, 9, 4}));
          },
          "Images:geofill:markerGreaterThanMask", "MARKER pixels must be <= MASK pixels."},
-        {"char", [] { return arrays(pak::makeString("ab"), pak::makeString("cd")); },
-         "Images:geofill:badClass", "Unsupported input class."},
-        {"int64", [] {
+        {"char", [] { return arrays(pak::makeString("ab"), pak::makeString("cd")); }, "Images:geofill:badClass",
+         "Unsupported input class."},
+        {"int64",
+         [] {
              return arrays(pak::makeArray<int64_t>({1, 2}, {0, 1}), pak::makeArray<int64_t>({1, 2}, {1, 1}));
          },
          "Images:geofill:badClass", "Unsupported input class."},
-        {"connectivity without a neighbourhood", [] { return arrays(dbl({2, 2}, {}), dbl({2, 2}, {}), pak::makeScalar(5)); },
+        {"connectivity without a neighbourhood",
+         [] {
+             return arrays(dbl({2, 2}, {}), dbl({2, 2}, {}), pak::makeScalar(5));
+         },
          "Images:neighborhood:invalidScalarDomain", "If DOMAIN is a scalar, it must be 0, 1, 4, 6, 8, 18, or 26."},
-        {"connectivity of class int64", [] {
+        {"connectivity of class int64",
+         [] {
              return arrays(dbl({2, 2}, {}), dbl({2, 2}, {}), pak::makeArray<int64_t>({1, 3}, {1, 1, 1}));
          },
          "Images:neighborhood:unsupportedDataType", "Unsupported data type."},
         // Its block holds only the stored elements, so it cannot be read as a full mask.
-        {"sparse connectivity", [] {
+        {"sparse connectivity",
+         [] {
              return arrays(dbl({3, 3}, {}), dbl({3, 3}, {}), pak::makeSparse(3, 3, qlLOGICAL_CLASS));
          },
          "Images:neighborhood:domainMustBeNonsparse", "DOMAIN must not be sparse."},
@@ -143,14 +169,16 @@ TEST(GeofillpakErrors, EachFailedAllocationIsAnOutOfMemoryErrorAndTheFullCallFre
     }
     pak::ArrayPtr I = pak::makeArray<uint8_t>({side, side}, marker);
     pak::ArrayPtr J = pak::makeArray<uint8_t>({side, side}, mask);
-    const AllocationFailureRun run = failEachAllocationInTurn([&] { return pak::call("geofillpak", {I.get(), J.get()}); });
+    const AllocationFailureRun run = failEachAllocationInTurn([&] {
+        return pak::call("geofillpak", {I.get(), J.get()});
+    });
     int queueFailures = 0;
     for (const pak::CallResult& r : run.failures) {
         EXPECT_EQ(r.message.find("Out of memory"), 0u) << r;
         if (r.identifier == "Images:sequencepak:outOfMemory") ++queueFailures;
         else
-            EXPECT_TRUE(r.identifier == "Images:neighborhood:outOfMemory" || r.identifier == "Images:geofill:outOfMemory" ||
-                        r.identifier == "ql:array:outOfMemory")
+            EXPECT_TRUE(r.identifier == "Images:neighborhood:outOfMemory" ||
+                        r.identifier == "Images:geofill:outOfMemory" || r.identifier == "ql:array:outOfMemory")
                 << r;
     }
     EXPECT_GE(queueFailures, 3);  // construction and at least one growth

@@ -58,7 +58,7 @@ TEST(GeofillpakQueue, TheQueueGrowsOnlyWithThePixelsTheScansCannotReach) {
     pak::ArrayPtr cornerMarker = pak::makeArray<uint8_t>({side, side}, corner);
     const size_t settledByScans = allocationsOf({shallow.get(), mask.get()});
     const size_t needingTheQueue = allocationsOf({cornerMarker.get(), wallMask.get()});
-    EXPECT_GT(needingTheQueue, settledByScans + 3);  // several doublings
+    EXPECT_GT(needingTheQueue, settledByScans + 3);   // several doublings
     EXPECT_LT(needingTheQueue, settledByScans + 20);  // but bounded by the image, as doubling gives
 }
 

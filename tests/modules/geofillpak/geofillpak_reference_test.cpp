@@ -23,16 +23,14 @@ Offsets cubeOffsets(size_t d, size_t maxNonzero) {
     size_t total = 1;
     for (size_t k = 0; k < d; ++k) total *= 3;
     for (size_t i = 0; i < total; ++i) {
-        if (size_t(std::count_if(v.begin(), v.end(), [](int32_t c) { return c != 0; })) <= maxNonzero)
-            out.push_back(v);
+        if (size_t(std::count_if(v.begin(), v.end(), [](int32_t c) { return c != 0; })) <= maxNonzero) out.push_back(v);
         for (size_t k = 0; k < d && ++v[k] > 1; ++k) v[k] = -1;
     }
     return out;
 }
 
 template <typename T>
-std::vector<T> fixedPoint(std::vector<T> I, const std::vector<T>& J, const pak::Dims& dims,
-                          const Offsets& offsets) {
+std::vector<T> fixedPoint(std::vector<T> I, const std::vector<T>& J, const pak::Dims& dims, const Offsets& offsets) {
     const size_t d = std::max(dims.size(), offsets.empty() ? size_t(0) : offsets[0].size());
     std::vector<int64_t> size(d, 1);
     for (size_t k = 0; k < dims.size(); ++k) size[k] = dims[k];
@@ -94,11 +92,10 @@ SymmetricMask randomSymmetricMask(std::mt19937& rng, size_t d) {
 
 template <typename T>
 T randomValue(std::mt19937& rng) {
-    if constexpr (std::is_floating_point_v<T>)
-        return T(std::uniform_int_distribution<int>(-40, 40)(rng)) / T(4);
+    if constexpr (std::is_floating_point_v<T>) return T(std::uniform_int_distribution<int>(-40, 40)(rng)) / T(4);
     else
-        return T(std::uniform_int_distribution<int64_t>(std::numeric_limits<T>::min(),
-                                                        std::numeric_limits<T>::max())(rng));
+        return T(
+            std::uniform_int_distribution<int64_t>(std::numeric_limits<T>::min(), std::numeric_limits<T>::max())(rng));
 }
 
 // Few distinct levels, so that plateaus and ties occur.
@@ -115,7 +112,6 @@ std::pair<std::vector<T>, std::vector<T>> randomMarkerAndMask(std::mt19937& rng,
     }
     return {I, J};
 }
-
 
 struct Connectivity {
     std::string name;
@@ -149,7 +145,8 @@ pak::ArrayPtr arrayOf(const pak::Dims& dims, const std::vector<T>& v, bool logic
 template <typename T>
 void compareOnRandomInputs(unsigned seed, bool logical = false) {
     std::mt19937 rng(seed);
-    const std::vector<pak::Dims> shapes = {{1, 1}, {1, 9}, {7, 1}, {6, 5}, {13, 11}, {31, 17}, {4, 5, 3}, {3, 1, 6}, {5, 4, 4}, {8, 7, 6}};
+    const std::vector<pak::Dims> shapes = {{1, 1},   {1, 9},    {7, 1},    {6, 5},    {13, 11},
+                                           {31, 17}, {4, 5, 3}, {3, 1, 6}, {5, 4, 4}, {8, 7, 6}};
     for (const pak::Dims& dims : shapes) {
         size_t n = 1;
         for (int32_t s : dims) n *= size_t(s);

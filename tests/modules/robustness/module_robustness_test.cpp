@@ -43,9 +43,9 @@ public:
 
     // Anything at all: every class, sparse, complex, cells, structs and text.
     ArrayPtr anything() {
-        static const qlClassID numericClasses[] = {
-            qlLOGICAL_CLASS, qlCHAR_CLASS,  qlDOUBLE_CLASS, qlSINGLE_CLASS, qlINT8_CLASS,  qlUINT8_CLASS, qlINT16_CLASS,
-            qlUINT16_CLASS,  qlINT32_CLASS, qlUINT32_CLASS, qlINT64_CLASS,  qlUINT64_CLASS};
+        static const qlClassID numericClasses[] = {qlLOGICAL_CLASS, qlCHAR_CLASS,   qlDOUBLE_CLASS, qlSINGLE_CLASS,
+                                                   qlINT8_CLASS,    qlUINT8_CLASS,  qlINT16_CLASS,  qlUINT16_CLASS,
+                                                   qlINT32_CLASS,   qlUINT32_CLASS, qlINT64_CLASS,  qlUINT64_CLASS};
         switch (below(8)) {
             case 0: return pak::makeSparse(below(4), below(4), chance(0.5) ? qlDOUBLE_CLASS : qlLOGICAL_CLASS);
             case 1: return numeric(chance(0.5) ? qlDOUBLE_CLASS : qlSINGLE_CLASS, shape(), true);
@@ -100,8 +100,9 @@ private:
 using Builder = std::function<std::vector<ArrayPtr>(Arguments&)>;
 
 std::vector<ArrayPtr> dilerodeArguments(Arguments& g) {
-    static const char* methods[] = {"dilate_binary",    "erode_binary",    "dilate_binary_packed", "erode_binary_packed",
-                                    "dilate_gray_flat", "erode_gray_flat", "dilate_gray_nonflat",  "erode_gray_nonflat"};
+    static const char* methods[] = {"dilate_binary",       "erode_binary",      "dilate_binary_packed",
+                                    "erode_binary_packed", "dilate_gray_flat",  "erode_gray_flat",
+                                    "dilate_gray_nonflat", "erode_gray_nonflat"};
     static const qlClassID images[] = {qlLOGICAL_CLASS, qlUINT32_CLASS, qlUINT8_CLASS, qlDOUBLE_CLASS,
                                        qlINT16_CLASS,   qlSINGLE_CLASS, qlINT64_CLASS, qlUINT16_CLASS};
     std::vector<ArrayPtr> args;
@@ -133,14 +134,15 @@ std::vector<ArrayPtr> geofillpakArguments(Arguments& g) {
     args.push_back(g.numeric(id, dims));
     if (g.chance(0.5)) {
         static const double connectivities[] = {0, 1, 4, 6, 8, 18, 26, 3, 4.5};
-        args.push_back(g.chance(0.5) ? pak::makeScalar(connectivities[g.below(9)]) : g.numeric(qlLOGICAL_CLASS, g.shape(3, 3)));
+        args.push_back(g.chance(0.5) ? pak::makeScalar(connectivities[g.below(9)])
+                                     : g.numeric(qlLOGICAL_CLASS, g.shape(3, 3)));
     }
     return args;
 }
 
 std::vector<ArrayPtr> blendsumcArguments(Arguments& g) {
-    static const qlClassID classes[] = {qlUINT8_CLASS, qlINT16_CLASS, qlUINT32_CLASS, qlDOUBLE_CLASS,
-                                        qlSINGLE_CLASS, qlLOGICAL_CLASS, qlINT64_CLASS, qlINT8_CLASS};
+    static const qlClassID classes[] = {qlUINT8_CLASS,  qlINT16_CLASS,   qlUINT32_CLASS, qlDOUBLE_CLASS,
+                                        qlSINGLE_CLASS, qlLOGICAL_CLASS, qlINT64_CLASS,  qlINT8_CLASS};
     static const char* outputs[] = {"uint8", "int8", "uint16", "int16", "uint32", "int32", "single", "double", "int64"};
     const qlClassID id = classes[g.below(8)];
     const Dims dims = g.shape(3, 5);
@@ -203,7 +205,8 @@ std::vector<ArrayPtr> axiswarpArguments(Arguments& g) {
 
     std::vector<ArrayPtr> args;
     const qlClassID source = classes[g.below(8)];
-    args.push_back(g.numeric(source, g.chance(0.9) ? sizeA : g.shape(3, 4), source != qlLOGICAL_CLASS && g.chance(0.2)));
+    args.push_back(
+        g.numeric(source, g.chance(0.9) ? sizeA : g.shape(3, 4), source != qlLOGICAL_CLASS && g.chance(0.2)));
     ArrayPtr m = g.numeric(qlDOUBLE_CLASS, mDims);
     auto* coords = static_cast<double*>(qlGetData(m.get()));
     for (int32_t i = 0; i < qlGetNumberOfElements(m.get()); ++i)
@@ -220,7 +223,8 @@ std::vector<ArrayPtr> axiswarpArguments(Arguments& g) {
     const char* names[] = {"K"};
     const int32_t one[2] = {1, 1};
     ArrayPtr rdata(qlCreateStructArray(2, one, 1, names));
-    qlSetField(rdata.get(), 0, "K", g.chance(0.3) ? g.anything().release() : pak::makeCell(std::move(kernel)).release());
+    qlSetField(rdata.get(), 0, "K",
+               g.chance(0.3) ? g.anything().release() : pak::makeCell(std::move(kernel)).release());
     const char* fields[] = {"rdata", "padmethod"};
     ArrayPtr r(qlCreateStructArray(2, one, 2, fields));
     qlSetField(r.get(), 0, "rdata", rdata.release());
@@ -236,7 +240,8 @@ void hammer(const std::string& module, const Builder& build, uint32_t seed) {
     for (int round = 0; round < 1500; ++round) {
         std::vector<ArrayPtr> args = build(g);
         // Disturb the call: swap one argument for anything, drop or add arguments.
-        if (g.chance(0.4) && !args.empty()) args[static_cast<size_t>(g.below(static_cast<int>(args.size())))] = g.anything();
+        if (g.chance(0.4) && !args.empty())
+            args[static_cast<size_t>(g.below(static_cast<int>(args.size())))] = g.anything();
         if (g.chance(0.1) && !args.empty()) args.pop_back();
         if (g.chance(0.1)) args.push_back(g.anything());
         std::vector<const qlArray*> inputs;
@@ -260,9 +265,12 @@ TEST(ModuleRobustness, RandomArgumentsGiveAResultOrTheModulesOwnError) {
         const char* module;
         Builder build;
     } modules[] = {
-        {"dilerode", dilerodeArguments},   {"geofillpak", geofillpakArguments},
-        {"blendsumc", blendsumcArguments}, {"errspread", errspreadArguments},
-        {"stripWeightCore", stripWeightCoreArguments}, {"axiswarp", axiswarpArguments},
+        {"dilerode", dilerodeArguments},
+        {"geofillpak", geofillpakArguments},
+        {"blendsumc", blendsumcArguments},
+        {"errspread", errspreadArguments},
+        {"stripWeightCore", stripWeightCoreArguments},
+        {"axiswarp", axiswarpArguments},
     };
     for (const auto& m : modules) hammer(m.module, m.build, 20261222);
 }

@@ -142,8 +142,8 @@ TEST(StripWeightCore, MatchesThePlainLoopOnRandomData) {
         int32_t M, N, K, P, Q;
         bool complex;
     } shapes[] = {
-        {1, 1, 1, 1, 1, false},   {7, 3, 1, 3, 5, false},  {16, 5, 1, 4, 9, true},  {9, 4, 3, 5, 6, false},
-        {20, 2, 4, 8, 11, true},  {5, 6, 2, 13, 3, true},  {64, 3, 1, 7, 128, false}, {3, 1, 5, 2, 1, true},
+        {1, 1, 1, 1, 1, false},  {7, 3, 1, 3, 5, false}, {16, 5, 1, 4, 9, true},    {9, 4, 3, 5, 6, false},
+        {20, 2, 4, 8, 11, true}, {5, 6, 2, 13, 3, true}, {64, 3, 1, 7, 128, false}, {3, 1, 5, 2, 1, true},
     };
     for (const auto& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.M << "x" << s.N << "x" << s.K << " P=" << s.P << " Q=" << s.Q);

@@ -82,7 +82,8 @@ std::vector<ArrayPtr> binaryInputs(const char* method, ArrayPtr mask) {
     std::vector<ArrayPtr> in = morphologyInputs<uint8_t>(method, std::move(mask));
     ArrayPtr logical = pak::makeLogical(pak::dimsOf(in[1].get()));
     const auto* values = static_cast<const uint8_t*>(qlGetData(in[1].get()));
-    for (int32_t i = 0; i < qlGetNumberOfElements(logical.get()); ++i) qlGetLogicals(logical.get())[i] = values[i] > 200;
+    for (int32_t i = 0; i < qlGetNumberOfElements(logical.get()); ++i)
+        qlGetLogicals(logical.get())[i] = values[i] > 200;
     in[1] = std::move(logical);
     return in;
 }
@@ -129,7 +130,8 @@ ArrayPtr cubicKernel() {
     std::vector<double> samples;
     for (int k = 0; k <= 1000; ++k) {
         const double x = 2.0 * k / 1000, a = -0.5;
-        samples.push_back(x <= 1 ? (a + 2) * x * x * x - (a + 3) * x * x + 1 : a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a);
+        samples.push_back(x <= 1 ? (a + 2) * x * x * x - (a + 3) * x * x + 1
+                                 : a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a);
     }
     return warptest::kernel(2, samples);
 }
@@ -200,7 +202,8 @@ std::vector<ArrayPtr> reconstructionInputs(MaskShape shape, ArrayPtr connectivit
 ArrayPtr lopsidedConnectivity() { return pak::makeArray<double>({3, 3}, {1, 1, 0, 1, 1, 0, 0, 1, 0}); }
 
 const Case CASES[] = {
-    {"geofillpak uint8 serpentine", "geofillpak", [] { return reconstructionInputs<uint8_t>(MaskShape::ROWS_SERPENTINE); }},
+    {"geofillpak uint8 serpentine", "geofillpak",
+     [] { return reconstructionInputs<uint8_t>(MaskShape::ROWS_SERPENTINE); }},
     {"geofillpak double spiral", "geofillpak", [] { return reconstructionInputs<double>(MaskShape::SPIRAL); }},
     {"geofillpak logical spiral 4", "geofillpak",
      [] { return reconstructionInputs<bool>(MaskShape::SPIRAL, pak::makeScalar(4)); }},
@@ -216,13 +219,19 @@ const Case CASES[] = {
     {"geofillpak uint32 random", "geofillpak", [] { return reconstructionInputs<uint32_t>(MaskShape::RANDOM); }},
     {"geofillpak logical random", "geofillpak", [] { return reconstructionInputs<bool>(MaskShape::RANDOM); }},
     {"geofillpak uint16 random 3-D", "geofillpak",
-     [] { return reconstructionInputs<uint16_t>(MaskShape::RANDOM, nullptr, {70, 65, 64}); }},
+     [] {
+         return reconstructionInputs<uint16_t>(MaskShape::RANDOM, nullptr, {70, 65, 64});
+     }},
     {"geofillpak single random 3-D 6", "geofillpak",
-     [] { return reconstructionInputs<float>(MaskShape::RANDOM, pak::makeScalar(6), {70, 65, 64}); }},
+     [] {
+         return reconstructionInputs<float>(MaskShape::RANDOM, pak::makeScalar(6), {70, 65, 64});
+     }},
     {"geofillpak lopsided connectivity", "geofillpak",
      [] { return reconstructionInputs<uint8_t>(MaskShape::RANDOM, lopsidedConnectivity()); }},
     {"axiswarp uint8 bilinear symmetric", "axiswarp",
-     [] { return warpInputs(qlUINT8_CLASS, warptest::kernel(1, {1, 0}), "symmetric"); }},
+     [] {
+         return warpInputs(qlUINT8_CLASS, warptest::kernel(1, {1, 0}), "symmetric");
+     }},
     {"axiswarp double cubic fill", "axiswarp", [] { return warpInputs(qlDOUBLE_CLASS, cubicKernel(), "fill"); }},
     {"axiswarp uint8 nearest circular", "axiswarp",
      [] { return warpInputs(qlUINT8_CLASS, warptest::emptyDouble(), "circular"); }},
@@ -230,12 +239,14 @@ const Case CASES[] = {
     {"dilerode uint8 3 x 3 box", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", ones(3, 3)); }},
     {"dilerode uint8 5 x 5 box", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_flat", ones(5, 5)); }},
     {"dilerode double 3 x 3 box", "dilerode", [] { return morphologyInputs<double>("dilate_gray_flat", ones(3, 3)); }},
-    {"dilerode uint16 15 x 15 box", "dilerode", [] { return morphologyInputs<uint16_t>("dilate_gray_flat", ones(15, 15)); }},
+    {"dilerode uint16 15 x 15 box", "dilerode",
+     [] { return morphologyInputs<uint16_t>("dilate_gray_flat", ones(15, 15)); }},
     {"dilerode line down", "dilerode", [] { return morphologyInputs<int16_t>("erode_gray_flat", ones(9, 1)); }},
     {"dilerode line across", "dilerode", [] { return morphologyInputs<float>("dilate_gray_flat", ones(1, 8)); }},
     {"dilerode diamond", "dilerode", [] { return morphologyInputs<uint8_t>("dilate_gray_flat", diamond()); }},
     {"dilerode nonflat", "dilerode", [] { return morphologyInputs<double>("dilate_gray_nonflat", diamond(), true); }},
-    {"dilerode nonflat erosion", "dilerode", [] { return morphologyInputs<uint8_t>("erode_gray_nonflat", ones(3, 5), true); }},
+    {"dilerode nonflat erosion", "dilerode",
+     [] { return morphologyInputs<uint8_t>("erode_gray_nonflat", ones(3, 5), true); }},
     {"dilerode binary diamond", "dilerode", [] { return binaryInputs("dilate_binary", diamond()); }},
     {"dilerode binary box", "dilerode", [] { return binaryInputs("erode_binary", ones(3, 3)); }},
     {"blendsumc uint8 fixed point", "blendsumc", [] { return blendInputs(qlUINT8_CLASS); }},
