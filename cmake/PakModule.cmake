@@ -61,6 +61,8 @@ function(pak_add_modules)
     endif()
     add_subdirectory(${CMAKE_SOURCE_DIR}/modules/${module} ${CMAKE_BINARY_DIR}/modules-build/${module})
   endforeach()
+  # `cmake --build … --target pak_modules` builds all of them, as the wheel's build does.
+  add_custom_target(pak_modules DEPENDS ${PAK_MODULE_NAMES})
 endfunction()
 
 # pak_add_test(NAME src...): a GoogleTest program run by ctest, with the helper API, strict

@@ -269,6 +269,14 @@ public:
     void Print1Click();
     void About1Click();
 
+    // ---- The text tool (MainFrmText.cpp) ----
+    // The typed text becomes pixels of the picture, one undo step, when another tool is chosen,
+    // the picture is clicked outside the box, or the picture is saved, printed or copied; Esc
+    // drops it.
+    bool TextPending() const { return textPending_; }
+    void commitText();
+    void dropText();
+
 private:
     // The window and its lifetime.
     void closeEvent(QCloseEvent* event) override;
@@ -308,15 +316,7 @@ private:
     void fillSurface(Qt::MouseButton button, doodle::Point at);
     void eraseTo(doodle::Point to);
 
-    // The text tool (MainFrmText.cpp). The typed text becomes pixels of the picture, one undo
-    // step, when another tool is chosen, the picture is clicked outside the box, or the picture
-    // is saved, printed or copied; Esc drops it.
-public:
-    bool TextPending() const { return textPending_; }
-    void commitText();
-    void dropText();
-
-private:
+    // The text tool's own steps (MainFrmText.cpp).
     void setUpTextTool();
     void textMouseDown(doodle::Point at);
     void textMouseMove(doodle::Point to);

@@ -15,7 +15,6 @@ from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
 
 SOURCE = Path(__file__).resolve().parent.parent
-MODULES = ["dilerode", "geofillpak", "blendsumc", "axiswarp", "errspread", "stripWeightCore"]
 
 
 class BuildWithCMake(build_py):
@@ -30,7 +29,7 @@ class BuildWithCMake(build_py):
                                    f"-DPython3_EXECUTABLE={sys.executable}"])
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 1))
         subprocess.check_call(["cmake", "--build", str(build), "-j", jobs,
-                               "--target", "doodle_images_core", *MODULES])
+                               "--target", "doodle_images_core", "pak_modules"])
         subprocess.check_call(["cmake", "--install", str(build), "--component", "python",
                                "--prefix", str(Path(self.build_lib).resolve())])
 
